@@ -1,0 +1,61 @@
+#include "Rsa.h"
+
+#include "Generator.h"
+#include "Numbers.h"
+#include "shell/Log.h"
+
+#include <string>
+
+namespace {
+
+// The least n >= from that is prime.
+std::int32_t primeFrom(std::int32_t from)
+{
+    std::int32_t n = from;
+    while (MaxDivisor(static_cast<std::uint32_t>(n)) != 1)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+void rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
+{
+    log.add("L=", L);
+    const std::int32_t pBase = wrappingAdd(L, 256);
+    const std::int32_t qBase = wrappingAdd(wrappingMul(L, 5), 129);
+    const std::int32_t initialP = wrappingMul(pBase, pBase) % 1000;
+    const std::int32_t initialQ = wrappingMul(qBase, qBase) % 1000;
+    log.add("Исходные значения P\"=((L+256)*(L+256)) mod 1000 = ", initialP);
+    log.add("Исходные значения Q\"=((L*5+129)*(L*5+129)) mod 1000 = ", initialQ);
+    log.add("Ищем ближайшие большие простые числа для P и Q:");
+    const std::int32_t P = primeFrom(initialP);
+    const std::int32_t Q = primeFrom(initialQ);
+    log.add("P=", P);
+    log.add("Q=", Q);
+    log.add("N=P*Q=", wrappingMul(P, Q));
+    const std::int32_t Y = wrappingMul(P - 1, Q - 1);
+    log.add("Y=(P-1)*(Q-1)=", Y);
+
+    // Ko must differ from both primes, exceed 1 and be coprime with Y.
+    log.add("Генерируем случайное Ko, пока не выполнятся условия RSA");
+    std::uint64_t draws = 0;
+    std::int32_t Ko;
+    do {
+        Ko = generator.random(Y);
+        ++draws;
+    } while (Ko == P || Ko == Q || Ko <= 1 || NOD(static_cast<std::uint32_t>(Ko), static_cast<std::uint32_t>(Y)) != 1);
+    log.add(std::to_string(draws) + ") Ko=" + std::to_string(Ko));
+    log.add("Вычисляем Kc по алгоритму Эвклида");
+    log.add("Kc=", Evklid(Ko, Y));
+    log.add("");
+    log.add("");
+
+    log.add("Формирование блоков исходной информации");
+    const std::uint32_t M = (static_cast<std::uint32_t>(L) * 3u + 127u) * 233u;
+    log.add("M=(L*3+127)*233 = ", M);
+    log.add("M1=M mod 10000 = ", M % 10000);
+    log.add("M2=M div 10000 = ", M / 10000);
+    log.add("+++++++++++++++++++++++++++++++++++++++++++++++++");
+    log.add("");
+}

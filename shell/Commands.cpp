@@ -1,0 +1,59 @@
+#include "Commands.h"
+
+#include "des/Des.h"
+#include "pubkey/ElGamal.h"
+#include "pubkey/Rsa.h"
+
+#include <algorithm>
+
+namespace {
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringLatinCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+constexpr CommandTable commands = {{
+    {"DES", "des", "the toy DES cipher on a 32-bit block, 109 lines",
+     [](Log &log, Generator &, std::int32_t variant) { desDemonstration(log, variant); }},
+    {"RSA", "rsa", "setting up an RSA key pair, 20 lines",
+     [](Log &log, Generator &generator, std::int32_t variant) {
+         rsaDemonstration(log, generator, variant);
+     }},
+    {"Эль-Гаммаля", "elgamal", "choosing the ElGamal numbers, 18 lines",
+     [](Log &log, Generator &generator, std::int32_t) {
+         elGamalDemonstration(log, generator);
+     }},
+}};
+
+} // namespace
+
+const CommandTable &programCommands()
+{
+    return commands;
+}
+
+const Command *findCommand(const CommandTable &table, std::string_view name)
+{
+    const auto it = std::find_if(table.begin(), table.end(), [name](const Command &command) {
+        return equalIgnoringLatinCase(name, command.caption)
+               || equalIgnoringLatinCase(name, command.consoleName);
+    });
+    return it == table.end() ? nullptr : &*it;
+}
+
+std::string errorReportText(std::string_view message)
+{
+    std::string text(message);
+    // Compared as a byte: the last byte of a multi-byte UTF-8 character is
+    // above '.', like the character itself in any code page.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return text;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Generator;
+class Log;
+
+// The variant of the student the window works for: group number times 8 plus
+// the place in the group's list.
+inline constexpr std::int32_t studentVariant = 104;
+
+// One worked example the program offers: a button of the window and a
+// command of the console, both made from this table.
+struct Command {
+    std::string_view caption;     // the button's caption, UTF-8
+    std::string_view consoleName; // the name the console accepts besides the caption
+    std::string_view summary;     // what it shows, for the console's help
+    // Appends the protocol for the variant; the public-key examples draw from
+    // the generator.
+    void (*run)(Log &log, Generator &generator, std::int32_t variant);
+};
+
+using CommandTable = std::array<Command, 3>;
+
+// DES, RSA and ElGamal, in the order of the window's buttons.
+const CommandTable &programCommands();
+
+// The command whose caption or console name is name, Latin letters compared
+// without case; nullptr when there is none.
+const Command *findCommand(const CommandTable &commands, std::string_view name);
+
+// The text of the error report for an error's message: the message with a
+// full stop appended, unless it is empty or already ends in a full stop or in
+// a character below it ('-', ',', a blank, ...).
+std::string errorReportText(std::string_view message);

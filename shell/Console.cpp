@@ -1,0 +1,199 @@
+#include "Console.h"
+
+#include "Log.h"
+#include "Windows1251.h"
+#include "pubkey/Generator.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr std::string_view programName = "cryptolab";
+constexpr std::string_view version = CRYPTOLAB_VERSION;
+
+// Writes every line to a C stream, converted and terminated as asked.
+// A write error is kept in the stream's error flag, checked once at the end.
+class StreamLog final : public Log {
+public:
+    StreamLog(std::FILE *out, bool windows1251, bool crlf)
+        : out_(out), windows1251_(windows1251), lineEnd_(crlf ? "\r\n" : "\n")
+    {
+    }
+
+private:
+    void append(std::string_view line) override
+    {
+        if (windows1251_) {
+            // Every text of the program has a Windows-1251 form; a line
+            // without one is written as it stands rather than lost.
+            const std::optional<std::string> bytes = toWindows1251(line);
+            write(bytes ? std::string_view(*bytes) : line);
+        } else {
+            write(line);
+        }
+        write(lineEnd_);
+    }
+
+    void write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), out_); }
+
+    std::FILE *out_;
+    bool windows1251_;
+    std::string_view lineEnd_;
+};
+
+std::string commandList(const CommandTable &table)
+{
+    std::string list;
+    for (const Command &command : table) {
+        if (!list.empty())
+            list += ", ";
+        list += std::string(command.caption) + " (" + std::string(command.consoleName) + ")";
+    }
+    return list;
+}
+
+std::string helpText(const CommandTable &table)
+{
+    std::string text = "Usage: cryptolab [OPTION]... COMMAND...\n"
+                       "Print the step-by-step protocols of the worked examples of the\n"
+                       "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
+                       "of its random generator: the same lines that the window's buttons\n"
+                       "append to its log.\n"
+                       "\n"
+                       "Commands (a button's caption or its name; Latin letters in any case):\n";
+    for (const Command &command : table) {
+        text += "  " + std::string(command.caption) + ", " + std::string(command.consoleName) + "\n"
+                + "      " + std::string(command.summary) + "\n";
+    }
+    text += "\n"
+            "Options:\n"
+            "  --encoding=NAME   utf-8 (the default) or cp1251, the Windows-1251 bytes\n"
+            "  --crlf            end every line with CR LF, as the window holds it\n"
+            "  --help            display this help and exit\n"
+            "  --version         output version information and exit\n"
+            "\n"
+            "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
+            "not be written, 2 if the command line is wrong.\n";
+    return text;
+}
+
+std::variant<bool, UsageError> parseEncoding(std::string_view name)
+{
+    for (const std::string_view utf8 : {"utf-8", "utf8", "UTF-8", "UTF8"})
+        if (name == utf8)
+            return false;
+    for (const std::string_view cp1251 : {"cp1251", "CP1251", "windows-1251", "Windows-1251"})
+        if (name == cp1251)
+            return true;
+    return UsageError{"unknown encoding '" + std::string(name) + "'; the encodings are utf-8 and cp1251"};
+}
+
+void writeAll(std::FILE *stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void writeMessage(std::FILE *err, std::string_view message)
+{
+    writeAll(err, std::string(programName) + ": " + std::string(message) + "\n");
+    std::fflush(err);
+}
+
+} // namespace
+
+std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTable &table,
+                                                               std::span<const std::string_view> args)
+{
+    ConsoleRequest request;
+    // As in GNU programs, --help and --version win wherever they stand
+    // among the options.
+    for (const std::string_view arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "--version") {
+            request.action = arg == "--help" ? ConsoleRequest::Action::Help : ConsoleRequest::Action::Version;
+            return request;
+        }
+    }
+
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            const Command *command = findCommand(table, arg);
+            if (!command)
+                return UsageError{"unknown command '" + std::string(arg) + "'; the commands are "
+                                  + commandList(table)};
+            request.commands.push_back(command);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--crlf") {
+            request.crlf = true;
+        } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
+            std::string_view name;
+            if (arg == "--encoding") {
+                if (i + 1 == args.size())
+                    return UsageError{"option '--encoding' needs a value: utf-8 or cp1251"};
+                name = args[++i];
+            } else {
+                name = arg.substr(std::string_view("--encoding=").size());
+            }
+            const auto encoding = parseEncoding(name);
+            if (const auto *error = std::get_if<UsageError>(&encoding))
+                return *error;
+            request.windows1251 = std::get<bool>(encoding);
+        } else {
+            return UsageError{"unknown option '" + std::string(arg)
+                              + "'; the options are --encoding, --crlf, --help and --version"};
+        }
+    }
+    if (request.commands.empty())
+        return UsageError{"no command given; the commands are " + commandList(table)
+                          + " (see 'cryptolab --help')"};
+    return request;
+}
+
+int runConsole(const CommandTable &table, std::span<const std::string_view> args, std::FILE *out,
+               std::FILE *err)
+{
+    const auto parsed = parseConsoleArguments(table, args);
+    if (const auto *error = std::get_if<UsageError>(&parsed)) {
+        writeMessage(err, error->message);
+        return 2;
+    }
+    const ConsoleRequest &request = std::get<ConsoleRequest>(parsed);
+
+    int status = 0;
+    switch (request.action) {
+    case ConsoleRequest::Action::Help:
+        writeAll(out, helpText(table));
+        break;
+    case ConsoleRequest::Action::Version:
+        writeAll(out, std::string(programName) + " " + std::string(version) + "\n");
+        break;
+    case ConsoleRequest::Action::Run: {
+        StreamLog log(out, request.windows1251, request.crlf);
+        Generator generator;
+        for (const Command *command : request.commands) {
+            try {
+                command->run(log, generator, studentVariant);
+            } catch (const std::exception &error) {
+                // The lines before the error stay; the message follows them.
+                std::fflush(out);
+                writeMessage(err, errorReportText(error.what()));
+                status = 1;
+            }
+        }
+        break;
+    }
+    }
+
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        const int code = errno;
+        writeMessage(err, std::string("write error: ") + (code ? std::strerror(code) : "output failed"));
+        return 1;
+    }
+    return status;
+}

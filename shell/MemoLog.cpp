@@ -1,0 +1,22 @@
+#include "MemoLog.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+void MemoLog::append(std::string_view line)
+{
+    QTextCursor cursor(memo_->document());
+    cursor.movePosition(QTextCursor::End);
+    // The last block is empty (its length counts only its end) exactly when
+    // the text is empty or ends with a line break; otherwise the user typed
+    // past the last break.
+    QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    text += QLatin1Char('\n');
+    if (memo_->document()->lastBlock().length() > 1)
+        text.prepend(QLatin1Char('\n'));
+    cursor.insertText(text);
+    memo_->setTextCursor(cursor);
+}

@@ -1,0 +1,131 @@
+#include "Unit1.h"
+
+#include "CommandButton.h"
+#include "pubkey/Numbers.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+#include <exception>
+
+namespace {
+
+// "Courier" when it resolves to a fixed-pitch face (fontconfig maps it to a
+// metric twin such as Liberation Mono), else the system's fixed font.
+QFont logFont()
+{
+    QFont font(QStringLiteral("Courier"));
+    font.setPixelSize(13);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(13);
+    }
+    return font;
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *parent)
+    : QWidget(parent),
+      Button1(new CommandButton(fromUtf8(commands[0].caption), this)),
+      Memo1(new QPlainTextEdit(this)),
+      Button2(new CommandButton(fromUtf8(commands[1].caption), this)),
+      Button3(new CommandButton(fromUtf8(commands[2].caption), this)),
+      memoLog_(Memo1),
+      generator_(generator),
+      commands_(commands)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    // Outer 851 x 490 at 198, 183 on the designer's screen; the frame is the
+    // window manager's, so the client area is sized to fit the controls.
+    move(198, 183);
+    resize(843, 463);
+
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(8, 432, 97, 25);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 8, 825, 417);
+    Memo1->setFont(logFont());
+    Memo1->setTabChangesFocus(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(136, 432, 89, 25);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setGeometry(256, 432, 97, 25);
+
+    setTabOrder(Button1, Memo1);
+    setTabOrder(Memo1, Button2);
+    setTabOrder(Button2, Button3);
+    Button1->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button1Click, Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button2Click, Button2); });
+    connect(Button3, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button3Click, Button3); });
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    runCommand(0);
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    runCommand(1);
+}
+
+void TForm1::LOG(const std::string &s)
+{
+    memoLog_.add(s);
+}
+
+std::uint32_t TForm1::NOD(std::uint32_t a, std::uint32_t b) const
+{
+    return ::NOD(a, b);
+}
+
+std::int32_t TForm1::Evklid(std::int32_t a, std::int32_t b) const
+{
+    return ::Evklid(a, b);
+}
+
+void TForm1::Button3Click(QObject *)
+{
+    runCommand(2);
+}
+
+void TForm1::runCommand(std::size_t index)
+{
+    commands_[index].run(memoLog_, generator_, studentVariant);
+}
+
+void TForm1::dispatch(Handler handler, QObject *sender)
+{
+    try {
+        (this->*handler)(sender);
+    } catch (const std::exception &error) {
+        reportError(error.what());
+    } catch (...) {
+        reportError("Unknown error");
+    }
+}
+
+void TForm1::reportError(const std::string &message)
+{
+    QMessageBox::critical(this, QApplication::applicationName(), fromUtf8(errorReportText(message)));
+}

@@ -1,0 +1,220 @@
+#include "des/Des.h"
+#include "VectorLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Cells = std::vector<int>;
+
+class DesProtocol : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desDemonstration(log, 104);
+        ASSERT_EQ(log.lines.size(), 109u);
+    }
+
+    // Line n of the protocol, counted from 1.
+    const std::string &line(int n) const { return log.lines.at(n - 1); }
+
+    // The cells of line n, which is label followed by a row.
+    Cells cells(int n, const std::string &label = "") const
+    {
+        const std::string &text = line(n);
+        EXPECT_TRUE(text.starts_with(label)) << "line " << n << ": " << text;
+        return cellsOf(std::string_view(text).substr(label.size()));
+    }
+
+    VectorLog log;
+};
+
+Cells xorCells(const Cells &a, const Cells &b)
+{
+    Cells result(a.size());
+    std::transform(a.begin(), a.end(), b.begin(), result.begin(), [](int x, int y) { return x ^ y; });
+    return result;
+}
+
+Cells concat(Cells a, const Cells &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Cells scatter(const Cells &x, const Cells &table)
+{
+    Cells y(x.size(), -1);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        y.at(table.at(i)) = x[i];
+    return y;
+}
+
+Cells firstHalf(const Cells &v) { return Cells(v.begin(), v.begin() + 16); }
+Cells secondHalf(const Cells &v) { return Cells(v.begin() + 16, v.end()); }
+
+TEST_F(DesProtocol, MessageAndKeyWords)
+{
+    // M1..M4 = 104, 104+133 = 237, 237+69-256 = 50, 50-177+256 = 129.
+    // M = 0x68ED3281; M2 xor M4 = 0xED ^ 0x81 = 0x6C, so K = 0x68ED32ED;
+    // K' = K + 4*104 = 0x68ED348D; temp = 8*K' mod 2^32 = 0x4769A468;
+    // K'' = not temp = 0xB8965B97.
+    const std::pair<int, std::string> texts[] = {
+        {1, "M1=№гр*8+№п.п"},
+        {2, "M1=104"},
+        {3, "M2=(M1+133) mod 256"},
+        {4, "M2=237"},
+        {5, "M3=(M2+69) mod 256"},
+        {6, "M3=50"},
+        {7, "M4=(M3-177) mod 256"},
+        {8, "M4=129"},
+        {9, "Сообщение, которое будем шифровать M=(M1,M2,M3,M4)"},
+        {10, rowOfBits(1760375425u)},
+        {11, "Секртеный ключ K=((M2 xor M4)+M) mod 2^32"},
+        {12, rowOfBits(0x68ED32EDu)},
+        {13, "32-битное число K`=(K+4*M1) mod 2^32"},
+        {14, rowOfBits(0x68ED348Du)},
+        {15, "временное 32-битное число temp=(8*K`) mod 2^32"},
+        {16, rowOfBits(0x4769A468u)},
+        {17, "32-битное число K``=not(temp)"},
+        {18, rowOfBits(0xB8965B97u)},
+        {19, ""},
+        {20, "Формирование ключей"},
+        {21, "Ключ K1:" + rowOfBits(0x348Du, 16)},
+        {22, "Ключ K2:" + rowOfBits(0x68EDu, 16)},
+        {23, "Ключ K3:" + rowOfBits(0x5B97u, 16)},
+        {24, "Ключ K4:" + rowOfBits(0xB896u, 16)},
+        {25, ""},
+    };
+    for (const auto &[n, text] : texts)
+        EXPECT_EQ(line(n), text) << "line " << n;
+}
+
+TEST_F(DesProtocol, KeyRowsFollowFromEachOther)
+{
+    const Cells k1word = cells(14), temp = cells(16), k2word = cells(18);
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(temp[i], i < 29 ? k1word[i + 3] : 0) << "temp cell " << i;
+        EXPECT_EQ(k2word[i], 1 - temp[i]) << "K'' cell " << i;
+    }
+    EXPECT_EQ(cells(21, "Ключ K1:"), secondHalf(k1word));
+    EXPECT_EQ(cells(22, "Ключ K2:"), firstHalf(k1word));
+    EXPECT_EQ(cells(23, "Ключ K3:"), secondHalf(k2word));
+    EXPECT_EQ(cells(24, "Ключ K4:"), firstHalf(k2word));
+}
+
+TEST_F(DesProtocol, TablesArePermutationsPrintedForwardAndBackward)
+{
+    EXPECT_EQ(line(26), "Прямая перестановка задается вектором IP=");
+    EXPECT_EQ(line(63), "Обратная перестановка задается вектором invIP=");
+    const Cells ip = cells(27), invIP = cells(64);
+    Cells sorted = ip, identity(32);
+    std::sort(sorted.begin(), sorted.end());
+    std::iota(identity.begin(), identity.end(), 0);
+    EXPECT_EQ(sorted, identity);
+    EXPECT_NE(ip, identity);
+    EXPECT_EQ(invIP, Cells(ip.rbegin(), ip.rend()));
+    EXPECT_EQ(line(108), line(27));
+    EXPECT_EQ(line(109), line(64));
+}
+
+TEST_F(DesProtocol, EncryptionRoundsAndCiphertext)
+{
+    const Cells ip = cells(27), invIP = cells(64);
+    EXPECT_EQ(line(28), "Результат прямой перестановки IP:");
+    EXPECT_EQ(cells(29), scatter(cells(10), ip));
+
+    Cells left = firstHalf(cells(29)), right = secondHalf(cells(29));
+    for (int round = 1; round <= 4; ++round) {
+        const int first = 30 + 7 * (round - 1);
+        const std::string was = std::to_string(round - 1), key = "K" + std::to_string(round);
+        EXPECT_EQ(line(first), "Цикл шифрования " + std::to_string(round));
+        EXPECT_EQ(cells(first + 1, "L" + was + "="), left);
+        EXPECT_EQ(cells(first + 2, "R" + was + "="), right);
+        const Cells k = cells(first + 3, key + "=");
+        EXPECT_EQ(k, cells(20 + round, "Ключ " + key + ":"));
+        EXPECT_EQ(line(first + 4), "f(" + key + ",R" + was + "):");
+        const Cells f = cells(first + 5, "   ");
+        EXPECT_EQ(f, xorCells(right, k));
+        EXPECT_EQ(line(first + 6), "");
+        left = std::exchange(right, xorCells(left, f));
+    }
+    EXPECT_EQ(cells(58, "L4="), left);
+    EXPECT_EQ(cells(59, "R4="), right);
+    EXPECT_EQ(line(60), "Результат перед обратной перестановкой temp32:");
+    EXPECT_EQ(cells(61), concat(left, right));
+    EXPECT_EQ(line(62), "");
+    EXPECT_EQ(line(65), "Результат обратной перестановки C[invIP[i]]:=temp32[i]");
+    EXPECT_EQ(cells(66), scatter(cells(61), invIP));
+    EXPECT_EQ(line(67), "");
+    EXPECT_EQ(line(68), "");
+
+    const auto ones = [](const Cells &v) { return std::count(v.begin(), v.end(), 1); };
+    EXPECT_EQ(ones(cells(29)), ones(cells(10)));
+    EXPECT_EQ(ones(cells(66)), ones(cells(61)));
+}
+
+TEST_F(DesProtocol, DecryptionGivesTheMessageBack)
+{
+    EXPECT_EQ(line(69), "НАЧАЛО ДЕШИФРОВАНИЯ");
+    EXPECT_EQ(line(70), "Результат обратной перестановки temp32[invIP[i]]:=M[i]:");
+    // Undoing the closing permutation of the ciphertext gives the block
+    // before it.
+    EXPECT_EQ(line(71), line(61));
+
+    Cells left = firstHalf(cells(71)), right = secondHalf(cells(71));
+    for (int round = 1; round <= 4; ++round) {
+        const int first = 72 + 7 * (round - 1);
+        const std::string index = std::to_string(5 - round), key = "K" + index;
+        EXPECT_EQ(line(first), "Цикл дешифрования " + std::to_string(round));
+        EXPECT_EQ(cells(first + 1, "L" + index + "="), left);
+        EXPECT_EQ(cells(first + 2, "R" + index + "="), right);
+        const Cells k = cells(first + 3, key + "=");
+        EXPECT_EQ(k, cells(25 - round, "Ключ " + key + ":"));
+        EXPECT_EQ(line(first + 4), "f(" + key + ",L" + index + "):");
+        const Cells f = cells(first + 5, "   ");
+        EXPECT_EQ(f, xorCells(left, k));
+        EXPECT_EQ(line(first + 6), "");
+        right = std::exchange(left, xorCells(right, f));
+        // Each decryption round gives the halves that went into the
+        // encryption round with the same key.
+        const int encryption = 30 + 7 * (4 - round);
+        EXPECT_EQ(left, cells(encryption + 1, "L" + std::to_string(4 - round) + "=")) << round;
+        EXPECT_EQ(right, cells(encryption + 2, "R" + std::to_string(4 - round) + "=")) << round;
+    }
+    EXPECT_EQ(cells(100, "L0="), left);
+    EXPECT_EQ(cells(101, "R0="), right);
+    EXPECT_EQ(line(102), "Результат перед обратной перестановкой:");
+    EXPECT_EQ(cells(103), concat(left, right));
+    EXPECT_EQ(line(103), line(29));
+    EXPECT_EQ(line(104), "Результат обратной перестановки M:");
+    EXPECT_EQ(line(106), "Исходное значение M:");
+    EXPECT_EQ(line(107), line(10));
+    EXPECT_EQ(line(105), line(107));
+}
+
+TEST(Des, EveryClickAppendsTheSameLines)
+{
+    VectorLog log;
+    log.add("typed before");
+    desDemonstration(log, 104);
+    desDemonstration(log, 104);
+    ASSERT_EQ(log.lines.size(), 1u + 2 * 109);
+    EXPECT_TRUE(std::equal(log.lines.begin() + 1, log.lines.begin() + 110, log.lines.begin() + 110));
+}
+
+TEST(Des, TablesMoveEveryCellOnce)
+{
+    const TBits32 message = ToBits32(0x68ED3281u);
+    EXPECT_EQ(undoTable(applyTable(message, IP), IP), message);
+    TBits32 reversed;
+    std::reverse_copy(IP.begin(), IP.end(), reversed.begin());
+    EXPECT_EQ(undoTable(applyTable(message, reversed), reversed), message);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "pubkey/Generator.h"
+#include "shell/Commands.h"
+#include "shell/Console.h"
+#include "shell/Windows1251.h"
+#include "VectorLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+TEST(Commands, TableNamesTheThreeExamplesInButtonOrder)
+{
+    const CommandTable &table = programCommands();
+    EXPECT_EQ(table[0].caption, "DES");
+    EXPECT_EQ(table[1].caption, "RSA");
+    EXPECT_EQ(table[2].caption, "Эль-Гаммаля");
+
+    struct Case {
+        std::string_view name;
+        int index; // -1: no command
+    };
+    const Case cases[] = {
+        {"DES", 0}, {"des", 0}, {"Des", 0}, {"RSA", 1}, {"rsa", 1}, {"Эль-Гаммаля", 2},
+        {"elgamal", 2}, {"ElGamal", 2}, {"ЭЛЬ-ГАММАЛЯ", -1}, {"", -1}, {"de", -1},
+        {"dess", -1}, {"rsa ", -1},
+    };
+    for (const Case &c : cases) {
+        const Command *found = findCommand(table, c.name);
+        EXPECT_EQ(found, c.index < 0 ? nullptr : &table[c.index]) << c.name;
+    }
+}
+
+TEST(Commands, EachAppendsItsProtocolLength)
+{
+    const std::size_t lengths[] = {109, 20, 18};
+    Generator generator;
+    for (std::size_t i = 0; i < 3; ++i) {
+        VectorLog log;
+        programCommands()[i].run(log, generator, studentVariant);
+        EXPECT_EQ(log.lines.size(), lengths[i]) << programCommands()[i].consoleName;
+    }
+}
+
+TEST(ErrorReport, AppendsAFullStopAfterCharactersAboveIt)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Division by zero", "Division by zero."},
+        {"Ends already.", "Ends already."},
+        {"", ""},
+        {"dash-", "dash-"},   // '-' is below '.'
+        {"comma,", "comma,"}, // so is ','
+        {"slash/", "slash/."},
+        {"7", "7."},
+        {"Деление", "Деление."},
+    };
+    for (const auto &[message, text] : cases)
+        EXPECT_EQ(errorReportText(message), text) << message;
+}
+
+TEST(Windows1251, ConvertsTheProgramsAlphabet)
+{
+    // Э л ь - Г а м м а л я; the Cyrillic capitals start at 0xC0 (А).
+    EXPECT_EQ(toWindows1251("Эль-Гаммаля"), "\xDD\xEB\xFC-\xC3\xE0\xEC\xEC\xE0\xEB\xFF");
+    EXPECT_EQ(toWindows1251("№ Ёё"), "\xB9 \xA8\xB8");
+    EXPECT_EQ(toWindows1251("plain ASCII `\"+"), "plain ASCII `\"+");
+    EXPECT_EQ(toWindows1251("€"), "\x88");
+    for (const std::string_view unrepresentable : {"中", "\xC3\xA9" /* é */, "\xFF", "\xD0", "\xC0\x80"})
+        EXPECT_EQ(toWindows1251(unrepresentable), std::nullopt) << unrepresentable;
+}
+
+TEST(Windows1251, EveryTextOfTheProgramConverts)
+{
+    VectorLog log;
+    Generator generator;
+    for (int click = 0; click < 50; ++click)
+        for (const Command &command : programCommands())
+            command.run(log, generator, studentVariant);
+    for (const Command &command : programCommands()) {
+        log.add(command.caption);
+        log.add(command.consoleName);
+    }
+    log.add(errorReportText("Division by zero"));
+    for (const std::string &line : log.lines)
+        EXPECT_TRUE(toWindows1251(line).has_value()) << line;
+}
+
+std::variant<ConsoleRequest, UsageError> parse(std::vector<std::string_view> args)
+{
+    return parseConsoleArguments(programCommands(), args);
+}
+
+TEST(ConsoleArguments, AcceptedForms)
+{
+    const CommandTable &table = programCommands();
+    struct Case {
+        std::vector<std::string_view> args;
+        bool windows1251, crlf;
+        std::vector<const Command *> commands;
+    };
+    const Case cases[] = {
+        {{"DES"}, false, false, {&table[0]}},
+        {{"rsa", "ELGAMAL", "des"}, false, false, {&table[1], &table[2], &table[0]}},
+        {{"--encoding", "cp1251", "Эль-Гаммаля"}, true, false, {&table[2]}},
+        {{"--encoding=cp1251", "--encoding=utf-8", "RSA"}, false, false, {&table[1]}},
+        {{"--crlf", "des", "--encoding=windows-1251"}, true, true, {&table[0]}},
+        {{"--", "des"}, false, false, {&table[0]}},
+    };
+    for (const Case &c : cases) {
+        const auto parsed = parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<ConsoleRequest>(parsed)) << std::get<UsageError>(parsed).message;
+        const ConsoleRequest &request = std::get<ConsoleRequest>(parsed);
+        EXPECT_EQ(request.action, ConsoleRequest::Action::Run);
+        EXPECT_EQ(request.windows1251, c.windows1251);
+        EXPECT_EQ(request.crlf, c.crlf);
+        EXPECT_EQ(request.commands, c.commands);
+    }
+    EXPECT_EQ(std::get<ConsoleRequest>(parse({"--help", "nonsense"})).action, ConsoleRequest::Action::Help);
+    EXPECT_EQ(std::get<ConsoleRequest>(parse({"nonsense", "--bad", "--help"})).action,
+              ConsoleRequest::Action::Help);
+    EXPECT_EQ(std::get<ConsoleRequest>(parse({"des", "--version"})).action, ConsoleRequest::Action::Version);
+}
+
+TEST(ConsoleArguments, ErrorsNameWhatWasWrong)
+{
+    const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
+        {{}, "no command given"},
+        {{"--crlf"}, "no command given"},
+        {{"aes"}, "unknown command 'aes'"},
+        {{""}, "unknown command ''"},
+        {{"des", "-"}, "unknown command '-'"},
+        {{"--", "--crlf"}, "unknown command '--crlf'"},
+        {{"--verbose", "des"}, "unknown option '--verbose'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"des", "--encoding"}, "option '--encoding' needs a value"},
+        {{"--encoding=koi8-r", "des"}, "unknown encoding 'koi8-r'"},
+        {{"--encoding", "", "des"}, "unknown encoding ''"},
+        {{"des", "bogus"}, "unknown command 'bogus'"},
+        {{"--", "--help"}, "unknown command '--help'"},
+    };
+    for (const auto &[args, start] : cases) {
+        const auto parsed = parse(args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << start;
+        EXPECT_TRUE(std::get<UsageError>(parsed).message.starts_with(start))
+            << std::get<UsageError>(parsed).message;
+    }
+}
+
+} // namespace
