@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QByteArrayList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,19 +11,22 @@
 namespace {
 
 // Until the window system is up, Qt's messages are held back: a failure to
-// start then gives one line and exit code 1 instead of Qt's abort.
-QByteArray startupWarnings;
+// start then gives one line and exit code 1 instead of Qt's abort. The first
+// warning says why ("could not connect to display"); the fatal message only
+// that no platform plugin could be started.
+QByteArrayList startupMessages;
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    const QByteArray text = message.toLocal8Bit();
-    if (type == QtFatalMsg) {
-        const qsizetype end = text.indexOf('\n');
-        std::fprintf(stderr, "Project1: cannot open the window: %s\n", text.left(end).constData());
-        std::fflush(stderr);
-        std::_Exit(1);
+    const QByteArray text = message.toLocal8Bit().trimmed();
+    if (type != QtFatalMsg) {
+        startupMessages += text;
+        return;
     }
-    startupWarnings += text + '\n';
+    const QByteArray reason = startupMessages.isEmpty() ? text.left(text.indexOf('\n')) : startupMessages.first();
+    std::fprintf(stderr, "Project1: cannot open the window: %s\n", reason.constData());
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 } // namespace
@@ -34,7 +38,8 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
-    std::fputs(startupWarnings.constData(), stderr);
+    for (const QByteArray &message : startupMessages)
+        std::fprintf(stderr, "%s\n", message.constData());
 
     TForm1 form(generator);
     form.show();

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The console front end run as a user runs it: exit codes, what goes to which
+# stream, line ends, encodings and failed writes.
+set -u
+cryptolab=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+pass() { passed=$((passed + 1)); }
+
+# expect CODE OUT ERR ARGS...: exit code CODE; stdout empty (OUT = -) or
+# not (OUT = +); stderr empty (ERR = -) or one line matching ERR.
+expect() {
+    local code=$1 out=$2 err=$3
+    shift 3
+    "$cryptolab" "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    local what="cryptolab $*"
+    [ "$got" -eq "$code" ] || { fail "$what: exit code $got, expected $code"; return; }
+    if [ "$out" = - ]; then
+        [ ! -s "$work/out" ] || { fail "$what: wrote to stdout"; return; }
+    else
+        [ -s "$work/out" ] || { fail "$what: wrote nothing to stdout"; return; }
+    fi
+    if [ "$err" = - ]; then
+        [ ! -s "$work/err" ] || { fail "$what: wrote to stderr: $(cat "$work/err")"; return; }
+    else
+        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -Eq -- "$err" "$work/err" ||
+            { fail "$what: stderr '$(cat "$work/err")' does not match '$err'"; return; }
+    fi
+    pass
+}
+
+expect 0 + - DES
+expect 0 + - des rsa elgamal
+expect 0 + - Эль-Гаммаля
+expect 0 + - --encoding cp1251 --crlf RSA
+expect 0 + - -- des
+expect 0 + - --help
+expect 0 + - --version
+expect 2 - "^cryptolab: no command given; the commands are DES \(des\), RSA \(rsa\), Эль-Гаммаля \(elgamal\)"
+expect 2 - "^cryptolab: no command given" --crlf
+expect 2 - "^cryptolab: unknown command 'aes'; the commands are DES \(des\)" des aes
+expect 2 - "^cryptolab: unknown command ''" ""
+expect 2 - "^cryptolab: unknown command '--crlf'" -- --crlf
+expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --crlf, --help and --version" --fast des
+expect 2 - "^cryptolab: option '--encoding' needs a value: utf-8 or cp1251" des --encoding
+expect 2 - "^cryptolab: unknown encoding 'koi8-r'; the encodings are utf-8 and cp1251" --encoding=koi8-r des
+
+# What the lines are made of.
+lines() { "$cryptolab" "$@" | wc -l; }
+[ "$(lines DES)" -eq 109 ] && [ "$(lines RSA)" -eq 20 ] && [ "$(lines elgamal)" -eq 18 ] &&
+    [ "$(lines des des rsa)" -eq 238 ] && pass || fail "line counts"
+"$cryptolab" des >"$work/lf"
+"$cryptolab" --crlf des >"$work/crlf"
+[ "$(grep -c $'\r$' "$work/crlf")" -eq 109 ] && [ "$(tr -d '\r' <"$work/crlf" | cmp - "$work/lf")" = "" ] &&
+    ! grep -q $'\r' "$work/lf" && pass || fail "--crlf ends every line, and only then, with CR LF"
+"$cryptolab" --encoding cp1251 Эль-Гаммаля des >"$work/cp1251"
+"$cryptolab" Эль-Гаммаля des >"$work/utf8"
+iconv -f CP1251 -t UTF-8 "$work/cp1251" | cmp -s - "$work/utf8" && pass || fail "cp1251 output is the UTF-8 output recoded"
+head -1 "$work/cp1251" | cmp -s - <(printf 'P = 601\n') && [ "$(sed -n 1p "$work/utf8")" = "P = 601" ] &&
+    grep -q $'^\xc2\xfb\xe1\xe8\xf0\xe0\xfe S1$' "$work/cp1251" && pass || fail "cp1251 bytes of 'Выбираю S1'"
+# A fresh start every run: the same arguments give the same bytes.
+"$cryptolab" rsa elgamal rsa >"$work/a"
+"$cryptolab" rsa elgamal rsa >"$work/b"
+cmp -s "$work/a" "$work/b" && pass || fail "two runs differ"
+
+# Failed writes are errors, never a silent success.
+"$cryptolab" des >/dev/full 2>"$work/err"
+[ $? -eq 1 ] && grep -q "^cryptolab: write error: No space left on device$" "$work/err" && pass ||
+    fail "writing to /dev/full: $(cat "$work/err")"
+"$cryptolab" des >&- 2>"$work/err"
+[ $? -eq 1 ] && grep -q "^cryptolab: write error: " "$work/err" && pass || fail "writing to a closed stdout"
+"$cryptolab" --help >/dev/full 2>/dev/null
+[ $? -eq 1 ] && pass || fail "--help to /dev/full"
+# A reader that stops early ends the writer quietly.
+"$cryptolab" $(printf 'des %.0s' {1..100}) 2>"$work/err" | head -1 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" -ne 0 ] && [ ! -s "$work/err" ] && pass || fail "broken pipe: status $status, stderr '$(cat "$work/err")'"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The real window on a virtual X display, used as a person would: keys and
+# clicks with xdotool, the log copied out through the clipboard, and the
+# window closed by its close box. Compares the log with the console's lines.
+# Set CRYPTOLAB_SCREENSHOT=FILE.png to keep a picture of the window.
+set -u
+project1=$1 cryptolab=$2 close_window=$3
+work=$(mktemp -d)
+passed=0 failed=0
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+pass() { passed=$((passed + 1)); }
+
+for tool in Xvfb xdotool xclip xdpyinfo; do
+    command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+
+display=
+for n in $(seq 91 160); do
+    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+
+"$project1" >"$work/app.log" 2>&1 &
+app=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+[ -n "$window" ] || { echo "FAIL: the window did not appear: $(cat "$work/app.log")"; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+# Client-area points inside the controls.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
+des=(56 444) rsa=(180 444) elgamal=(304 444) memo=(400 200)
+
+copy_log() {
+    click "${memo[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    xclip -selection clipboard -o >"$1" 2>/dev/null
+}
+
+# The focus starts on "DES": Enter runs it. Then the other two buttons.
+xdotool key Return
+sleep 0.3
+click "${rsa[@]}"
+click "${elgamal[@]}"
+copy_log "$work/log"
+"$cryptolab" DES RSA elgamal >"$work/expected"
+cmp -s "$work/log" "$work/expected" && pass ||
+    fail "the log differs from 'cryptolab DES RSA elgamal': $(diff "$work/log" "$work/expected" | head -5)"
+
+# Space on a focused button, and a click, go on from the same generator.
+xdotool key Tab space
+sleep 0.3
+click "${des[@]}"
+copy_log "$work/log"
+"$cryptolab" DES RSA elgamal rsa des >"$work/expected"
+cmp -s "$work/log" "$work/expected" && pass ||
+    fail "after Tab, Space and a click: $(diff "$work/log" "$work/expected" | head -5)"
+
+if [ -n "${CRYPTOLAB_SCREENSHOT:-}" ] && command -v import >/dev/null; then
+    xdotool mousemove --window "$window" 0 0
+    import -window "$window" "$CRYPTOLAB_SCREENSHOT" && echo "screenshot: $CRYPTOLAB_SCREENSHOT"
+fi
+
+# The close box ends the program with exit code 0.
+"$close_window" "$window"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$app" 2>/dev/null; then
+    fail "the window did not close"
+else
+    wait "$app"
+    status=$?
+    app=
+    [ "$status" -eq 0 ] && pass || fail "exit code $status after closing: $(cat "$work/app.log")"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
