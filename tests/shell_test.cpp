@@ -1,4 +1,5 @@
 #include "pubkey/Generator.h"
+#include "pubkey/Numbers.h"
 #include "shell/Commands.h"
 #include "shell/Console.h"
 #include "shell/Windows1251.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +149,37 @@ TEST(ConsoleArguments, ErrorsNameWhatWasWrong)
         EXPECT_TRUE(std::get<UsageError>(parsed).message.starts_with(start))
             << std::get<UsageError>(parsed).message;
     }
+}
+
+std::string contents(std::FILE *file)
+{
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text += static_cast<char>(c);
+    return text;
+}
+
+TEST(Console, AnErrorKeepsTheLinesBeforeItAndLaterCommandsRun)
+{
+    const CommandTable table = {{
+        {"DES", "des", "", [](Log &log, Generator &, std::int32_t) { log.add("des"); }},
+        {"RSA", "rsa", "",
+         [](Log &log, Generator &, std::int32_t) {
+             log.add("before");
+             throw DivisionByZero();
+         }},
+        {"Эль-Гаммаля", "elgamal", "", [](Log &log, Generator &, std::int32_t) { log.add("elgamal"); }},
+    }};
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    const std::vector<std::string_view> args = {"des", "rsa", "elgamal"};
+    EXPECT_EQ(runConsole(table, args, out, err), 1);
+    EXPECT_EQ(contents(out), "des\nbefore\nelgamal\n");
+    EXPECT_EQ(contents(err), "cryptolab: Division by zero.\n");
+    std::fclose(out);
+    std::fclose(err);
 }
 
 } // namespace
