@@ -13,11 +13,50 @@ namespace {
 constexpr std::string_view programName = "cryptolab";
 constexpr std::string_view version = CRYPTOLAB_VERSION;
 
-// Writes every line to a C stream, converted and terminated as asked.
-// A write error is kept in the stream's error flag, checked once at the end.
+// A C stream that remembers why its first write failed; the bytes are
+// buffered, so a failure may show only when the stream is flushed.
+class Output {
+public:
+    explicit Output(std::FILE *stream) : stream_(stream) {}
+
+    void write(std::string_view bytes)
+    {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
+            fail();
+    }
+
+    void flush()
+    {
+        if (std::fflush(stream_) != 0)
+            fail();
+    }
+
+    // Flushes the stream; the reason of the first failure, or 0.
+    int finish()
+    {
+        flush();
+        if (std::ferror(stream_))
+            fail();
+        return failed_ ? (error_ ? error_ : EIO) : 0;
+    }
+
+private:
+    void fail()
+    {
+        if (!failed_)
+            error_ = errno;
+        failed_ = true;
+    }
+
+    std::FILE *stream_;
+    bool failed_ = false;
+    int error_ = 0;
+};
+
+// Writes every line, converted and terminated as asked.
 class StreamLog final : public Log {
 public:
-    StreamLog(std::FILE *out, bool windows1251, bool crlf)
+    StreamLog(Output &out, bool windows1251, bool crlf)
         : out_(out), windows1251_(windows1251), lineEnd_(crlf ? "\r\n" : "\n")
     {
     }
@@ -29,16 +68,14 @@ private:
             // Every text of the program has a Windows-1251 form; a line
             // without one is written as it stands rather than lost.
             const std::optional<std::string> bytes = toWindows1251(line);
-            write(bytes ? std::string_view(*bytes) : line);
+            out_.write(bytes ? std::string_view(*bytes) : line);
         } else {
-            write(line);
+            out_.write(line);
         }
-        write(lineEnd_);
+        out_.write(lineEnd_);
     }
 
-    void write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), out_); }
-
-    std::FILE *out_;
+    Output &out_;
     bool windows1251_;
     std::string_view lineEnd_;
 };
@@ -90,14 +127,12 @@ std::variant<bool, UsageError> parseEncoding(std::string_view name)
     return UsageError{"unknown encoding '" + std::string(name) + "'; the encodings are utf-8 and cp1251"};
 }
 
-void writeAll(std::FILE *stream, std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
-
+// Messages go out whole and at once; a failure to write one cannot be
+// reported anywhere.
 void writeMessage(std::FILE *err, std::string_view message)
 {
-    writeAll(err, std::string(programName) + ": " + std::string(message) + "\n");
+    const std::string line = std::string(programName) + ": " + std::string(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), err);
     std::fflush(err);
 }
 
@@ -155,7 +190,7 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
     return request;
 }
 
-int runConsole(const CommandTable &table, std::span<const std::string_view> args, std::FILE *out,
+int runConsole(const CommandTable &table, std::span<const std::string_view> args, std::FILE *stdOut,
                std::FILE *err)
 {
     const auto parsed = parseConsoleArguments(table, args);
@@ -165,13 +200,14 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     }
     const ConsoleRequest &request = std::get<ConsoleRequest>(parsed);
 
+    Output out(stdOut);
     int status = 0;
     switch (request.action) {
     case ConsoleRequest::Action::Help:
-        writeAll(out, helpText(table));
+        out.write(helpText(table));
         break;
     case ConsoleRequest::Action::Version:
-        writeAll(out, std::string(programName) + " " + std::string(version) + "\n");
+        out.write(std::string(programName) + " " + std::string(version) + "\n");
         break;
     case ConsoleRequest::Action::Run: {
         StreamLog log(out, request.windows1251, request.crlf);
@@ -181,7 +217,7 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
                 command->run(log, generator, studentVariant);
             } catch (const std::exception &error) {
                 // The lines before the error stay; the message follows them.
-                std::fflush(out);
+                out.flush();
                 writeMessage(err, errorReportText(error.what()));
                 status = 1;
             }
@@ -190,9 +226,8 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     }
     }
 
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        const int code = errno;
-        writeMessage(err, std::string("write error: ") + (code ? std::strerror(code) : "output failed"));
+    if (const int error = out.finish()) {
+        writeMessage(err, std::string("write error: ") + std::strerror(error));
         return 1;
     }
     return status;
