@@ -14,6 +14,13 @@ for tool in Xvfb xdotool xclip xdpyinfo; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 
+# Without a display the window cannot open: one line and exit code 1.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$project1" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
+    grep -q '^Project1: cannot open the window: could not connect to display' "$work/err" && pass ||
+    fail "start without a display: exit code $status, stderr '$(cat "$work/err")'"
+
 display=
 for n in $(seq 91 160); do
     if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
