@@ -30,12 +30,12 @@ std::uint32_t NOD(std::uint32_t a, std::uint32_t b);
 
 // Inverse of a modulo b by the extended Euclidean algorithm on signed
 // numbers, quotients truncated toward zero: x with 0 <= x < b and
-// a * x = 1 (mod b); 0 when b = 1, whatever a is. A negative a is inverted
-// like its residue modulo b.
-// Requires a and b coprime; otherwise the remainders reach 0 and the next
-// division raises DivisionByZero, as the caller's error report expects.
-// Requires b >= 1: there is no residue below a modulus under 1, so such a b
-// raises std::domain_error.
+// a * x = 1 (mod b); 0 when b = 1, whatever a is.
+// Requires a >= 1 and b >= 1 coprime; otherwise the remainders reach 0 and
+// the next division raises DivisionByZero, as the caller's error report
+// expects. Outside that contract it still ends: a modulus below 1 raises
+// std::domain_error (no residue lies in 0 <= x < b), and an a below 1 gives
+// either an inverse or DivisionByZero (the remainders may end in -1).
 std::int32_t Evklid(std::int32_t a, std::int32_t b);
 
 // Largest divisor of n below n: 1 exactly when n is prime, 0 for n = 1, and

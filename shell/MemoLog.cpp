@@ -18,5 +18,24 @@ void MemoLog::append(std::string_view line)
     if (memo_->document()->lastBlock().length() > 1)
         text.prepend(QLatin1Char('\n'));
     cursor.insertText(text);
-    memo_->setTextCursor(cursor);
+    if (!batch_)
+        moveCaretToEnd();
+}
+
+void MemoLog::moveCaretToEnd()
+{
+    memo_->moveCursor(QTextCursor::End);
+}
+
+MemoLog::Batch::Batch(MemoLog &log) : log_(log), cursor_(log.memo_->document())
+{
+    cursor_.beginEditBlock();
+    log_.batch_ = true;
+}
+
+MemoLog::Batch::~Batch()
+{
+    log_.batch_ = false;
+    cursor_.endEditBlock();
+    log_.moveCaretToEnd();
 }

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -116,13 +117,20 @@ void TForm1::runCommand(std::size_t index)
 
 void TForm1::dispatch(Handler handler, QObject *sender)
 {
-    try {
-        (this->*handler)(sender);
-    } catch (const std::exception &error) {
-        reportError(error.what());
-    } catch (...) {
-        reportError("Unknown error");
+    std::optional<std::string> error;
+    {
+        const MemoLog::Batch batch(memoLog_);
+        try {
+            (this->*handler)(sender);
+        } catch (const std::exception &exception) {
+            error = exception.what();
+        } catch (...) {
+            error = "Unknown error";
+        }
     }
+    // The lines before the error are laid out and shown behind the report.
+    if (error)
+        reportError(*error);
 }
 
 void TForm1::reportError(const std::string &message)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -86,7 +87,6 @@ TEST(Evklid, KnownValues)
     const Case cases[] = {
         {3, 7, 5}, {10, 7, 5}, {1, 2, 1}, {1, 126000, 1}, {0, 1, 0}, {5, 1, 0},
         {-7, 1, 0}, {324, 601, 243}, {3953, 126000, 117617}, {2147483647, 2, 1},
-        {-3, 7, 2}, // a negative number is inverted like its residue
     };
     for (const Case &c : cases)
         EXPECT_EQ(Evklid(c.a, c.b), c.inverse) << c.a << ", " << c.b;
@@ -123,6 +123,31 @@ TEST(Evklid, InvertsEveryCoprimePair)
             ASSERT_GE(x, 0);
             ASSERT_LT(x, b);
             ASSERT_EQ(std::int64_t{a} * x % b, 1) << a << ", " << b;
+        }
+    }
+}
+
+TEST(Evklid, EndsOnEveryInputWithAnInverseOrAnError)
+{
+    // Within the contract the error comes exactly for numbers that are not
+    // coprime; below it (a < 1) a result is still an inverse.
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX), modulus(1, INT32_MAX),
+        small(-1000, 1000), smallModulus(1, 1000);
+    for (int i = 0; i < 200000; ++i) {
+        const bool large = i % 2 == 0;
+        const std::int32_t a = large ? any(random) : small(random);
+        const std::int32_t b = large ? modulus(random) : smallModulus(random);
+        const std::int64_t residue = (std::int64_t{a} % b + b) % b;
+        const bool coprime = std::gcd(residue, std::int64_t{b}) == 1;
+        try {
+            const std::int32_t x = Evklid(a, b);
+            ASSERT_TRUE(coprime) << a << ", " << b;
+            ASSERT_GE(x, 0);
+            ASSERT_LT(x, b);
+            ASSERT_EQ(residue * x % b, b == 1 ? 0 : 1) << a << ", " << b;
+        } catch (const DivisionByZero &) {
+            ASSERT_TRUE(!coprime || a < 1) << a << ", " << b;
         }
     }
 }

@@ -199,6 +199,17 @@ private slots:
         QCOMPARE(memo()->textCursor().position(), memo()->document()->characterCount() - 1);
     }
 
+    void oneUndoTakesBackOneClick()
+    {
+        QTest::keyClicks(memo(), "mine");
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        QTest::mouseClick(button("Button3"), Qt::LeftButton);
+        memo()->undo();
+        QCOMPARE(memo()->toPlainText(), "mine\n" + protocol(1));
+        memo()->undo();
+        QCOMPARE(memo()->toPlainText(), QString("mine"));
+    }
+
     void appendAfterUserEdits_data()
     {
         QTest::addColumn<QString>("typed");

@@ -1,0 +1,75 @@
+// The cost of one DES click in the window as its log grows, and the memory
+// the log takes: clicks Button1 until the log holds 0, 1,000 and 10,000
+// protocols and times the clicks at each level, repaint included.
+//   window_bench [LEVEL...]     (default 0 1000 10000)
+#include "shell/Unit1.h"
+#include "pubkey/Generator.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::vector<long> levels;
+    for (int i = 1; i < argc; ++i)
+        levels.push_back(std::atol(argv[i]));
+    if (levels.empty())
+        levels = {0, 1000, 10000};
+
+    Generator generator;
+    TForm1 form(generator);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    QPushButton *des = form.findChild<QPushButton *>("Button1");
+
+    constexpr int timedClicks = 25;
+    const long baseKiB = residentKiB();
+    long clicks = 0;
+    std::printf("%10s %14s %14s %12s\n", "clicks", "click (ms)", "RSS (MiB)", "bytes/line");
+    for (const long level : levels) {
+        while (clicks < level) {
+            des->click();
+            ++clicks;
+        }
+        QApplication::processEvents();
+        std::vector<double> times;
+        for (int i = 0; i < timedClicks; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            des->click();
+            QApplication::processEvents(); // the repaint that shows the new lines
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        clicks += timedClicks;
+        std::nth_element(times.begin(), times.begin() + timedClicks / 2, times.end());
+        const long kib = residentKiB();
+        const double lines = 109.0 * static_cast<double>(clicks);
+        std::printf("%10ld %14.3f %14.1f %12.0f\n", level, times[timedClicks / 2], kib / 1024.0,
+                    (kib - baseKiB) * 1024.0 / lines);
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,93 @@
+// A long session: thousands of clicks on the real buttons in a mixed order.
+// Every protocol must be whole and in order, the log must hold every line,
+// and the memory must be what the lines explain.
+#include "shell/Unit1.h"
+#include "pubkey/Generator.h"
+#include "VectorLog.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+
+private slots:
+    void thousandsOfMixedClicks()
+    {
+        constexpr int clicks = 3000;
+        Generator generator;
+        TForm1 form(generator);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *memo = form.findChild<QPlainTextEdit *>("Memo1");
+        QPushButton *buttons[] = {form.findChild<QPushButton *>("Button1"),
+                                  form.findChild<QPushButton *>("Button2"),
+                                  form.findChild<QPushButton *>("Button3")};
+
+        std::vector<int> order(clicks);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> which(0, 2);
+        for (int &command : order)
+            command = which(random);
+
+        VectorLog expected;
+        Generator fresh;
+        for (const int command : order)
+            programCommands()[command].run(expected, fresh, studentVariant);
+        QString expectedText;
+        for (const std::string &line : expected.lines)
+            expectedText += QString::fromStdString(line) + QLatin1Char('\n');
+
+        const auto session = [&] {
+            for (int i = 0; i < clicks; ++i) {
+                buttons[order[i]]->click();
+                if (i % 50 == 0)
+                    QCoreApplication::processEvents(); // let it repaint now and then
+            }
+            QCoreApplication::processEvents();
+        };
+
+        const long before = residentKiB();
+        session();
+        const long afterFirst = residentKiB();
+        QCOMPARE(memo->document()->blockCount() - 1, qsizetype(expected.lines.size()));
+        QCOMPARE(memo->toPlainText(), expectedText);
+
+#ifndef CRYPTOLAB_SANITIZE
+        // The lines explain the memory: a bound well above what a line costs,
+        // and a second session in the emptied log reuses what the first freed.
+        const double bytesPerLine = (afterFirst - before) * 1024.0 / double(expected.lines.size());
+        qInfo("%zu lines, %.0f bytes a line", expected.lines.size(), bytesPerLine);
+        QVERIFY2(bytesPerLine < 1024, qPrintable(QString::number(bytesPerLine)));
+        memo->clear();
+        generator = Generator();
+        session();
+        QCOMPARE(memo->toPlainText(), expectedText);
+        const long afterSecond = residentKiB();
+        QVERIFY2(afterSecond - afterFirst < (afterFirst - before) / 5,
+                 qPrintable(QString("%1 KiB after the first session, %2 after the second")
+                                .arg(afterFirst).arg(afterSecond)));
+#endif
+    }
+};
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"
