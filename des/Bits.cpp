@@ -3,6 +3,7 @@
 #include "shell/Log.h"
 
 #include <algorithm>
+#include <cstring>
 
 TBits32 ToBits32(std::uint32_t x)
 {
@@ -42,27 +43,61 @@ TBits32 JoinHalves(const TBits16 &first, const TBits16 &second)
     return joined;
 }
 
+namespace {
+
+// The three-character field of every cell value, in the first three bytes
+// of a word, built once.
+const std::array<std::array<char, 4>, 256> fields = [] {
+    std::array<std::array<char, 4>, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        table[value] = {' ', ' ', static_cast<char>('0' + value % 10), ' '};
+        if (value >= 10)
+            table[value][1] = static_cast<char>('0' + value / 10 % 10);
+        if (value >= 100)
+            table[value][0] = static_cast<char>('0' + value / 100);
+    }
+    return table;
+}();
+
+// Writes the row of cells to out: 3 * cells.size() characters, and one more
+// byte of scratch behind them, since every field is stored as a whole word.
+void writeRow(std::span<const std::uint8_t> cells, char *out)
+{
+    for (const std::uint8_t cell : cells) {
+        std::memcpy(out, fields[cell].data(), 4);
+        out += 3;
+    }
+}
+
+} // namespace
+
 std::string bitsRow(std::span<const std::uint8_t> cells)
 {
-    std::string row;
-    row.reserve(3 * cells.size());
-    for (const std::uint8_t cell : cells) {
-        const std::string digits = std::to_string(cell);
-        if (digits.size() < 3)
-            row.append(3 - digits.size(), ' ');
-        row += digits;
-    }
+    std::string row(3 * cells.size() + 1, ' ');
+    writeRow(cells, row.data());
+    row.pop_back();
     return row;
 }
 
 void ShowBits32(Log &log, const TBits32 &v)
 {
-    log.add(bitsRow(v));
+    std::array<char, 3 * std::tuple_size_v<TBits32> + 1> row;
+    writeRow(v, row.data());
+    log.add(std::string_view(row.data(), row.size() - 1));
 }
 
 void ShowBits16(Log &log, const TBits16 &v, std::string_view label)
 {
-    std::string line(label);
-    line += bitsRow(v);
-    log.add(line);
+    // Labels are short: the line is built on the stack when it fits.
+    constexpr std::size_t rowSize = 3 * std::tuple_size_v<TBits16>;
+    std::array<char, 128> small;
+    std::string large;
+    char *line = small.data();
+    if (label.size() + rowSize + 1 > small.size()) {
+        large.resize(label.size() + rowSize + 1);
+        line = large.data();
+    }
+    label.copy(line, label.size());
+    writeRow(v, line + label.size());
+    log.add(std::string_view(line, label.size() + rowSize));
 }

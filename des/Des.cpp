@@ -3,7 +3,7 @@
 #include "shell/Log.h"
 
 #include <array>
-#include <string>
+#include <string_view>
 
 TBits32 applyTable(const TBits32 &x, const TBits32 &table)
 {
@@ -28,42 +28,55 @@ struct Halves {
     TBits16 right;
 };
 
-std::string numbered(char letter, int index)
-{
-    return letter + std::to_string(index);
-}
+// The texts a round prints beside its vectors.
+struct RoundTexts {
+    std::string_view heading, left, right, key, f;
+};
 
-// The seven lines every round prints: its heading, the halves going in, the
-// key, the round function and a blank line. fInput names the half that the
-// key is mixed with: R when encrypting, L when decrypting.
-void showRound(Log &log, const std::string &heading, int halvesIndex, const Halves &in,
-               int keyIndex, const TBits16 &key, char fInput, const TBits16 &f)
+// Encryption round n takes L(n-1), R(n-1) and Kn; the decryption rounds take
+// the keys from K4 down to K1.
+constexpr std::array<RoundTexts, 4> encryptionTexts = {{
+    {"Цикл шифрования 1", "L0=", "R0=", "K1=", "f(K1,R0):"},
+    {"Цикл шифрования 2", "L1=", "R1=", "K2=", "f(K2,R1):"},
+    {"Цикл шифрования 3", "L2=", "R2=", "K3=", "f(K3,R2):"},
+    {"Цикл шифрования 4", "L3=", "R3=", "K4=", "f(K4,R3):"},
+}};
+constexpr std::array<RoundTexts, 4> decryptionTexts = {{
+    {"Цикл дешифрования 1", "L4=", "R4=", "K4=", "f(K4,L4):"},
+    {"Цикл дешифрования 2", "L3=", "R3=", "K3=", "f(K3,L3):"},
+    {"Цикл дешифрования 3", "L2=", "R2=", "K2=", "f(K2,L2):"},
+    {"Цикл дешифрования 4", "L1=", "R1=", "K1=", "f(K1,L1):"},
+}};
+constexpr std::array<std::string_view, 4> keyLabels = {"Ключ K1:", "Ключ K2:", "Ключ K3:", "Ключ K4:"};
+
+// The seven lines of every round: its heading, the halves going in, the key,
+// the round function and a blank line.
+void showRound(Log &log, const RoundTexts &texts, const Halves &in, const TBits16 &key, const TBits16 &f)
 {
-    const std::string keyName = numbered('K', keyIndex);
-    log.add(heading);
-    ShowBits16(log, in.left, numbered('L', halvesIndex) + "=");
-    ShowBits16(log, in.right, numbered('R', halvesIndex) + "=");
-    ShowBits16(log, key, keyName + "=");
-    log.add("f(" + keyName + "," + numbered(fInput, halvesIndex) + "):");
+    log.add(texts.heading);
+    ShowBits16(log, in.left, texts.left);
+    ShowBits16(log, in.right, texts.right);
+    ShowBits16(log, key, texts.key);
+    log.add(texts.f);
     ShowBits16(log, f, "   ");
     log.add("");
 }
 
 // Encryption round n maps (L(n-1), R(n-1)) with key Kn to
 // (R(n-1), L(n-1) xor f), f = R(n-1) xor Kn.
-Halves encryptionRound(Log &log, int n, const Halves &in, const TBits16 &key)
+Halves encryptionRound(Log &log, const RoundTexts &texts, const Halves &in, const TBits16 &key)
 {
     const TBits16 f = XorHalves(in.right, key);
-    showRound(log, "Цикл шифрования " + std::to_string(n), n - 1, in, n, key, 'R', f);
+    showRound(log, texts, in, key, f);
     return {in.right, XorHalves(in.left, f)};
 }
 
-// Decryption round with key Ki maps (L(i), R(i)) to (R(i) xor f, L(i)),
+// Decryption with key Ki maps (L(i), R(i)) to (R(i) xor f, L(i)),
 // f = L(i) xor Ki: the inverse of encryption round i.
-Halves decryptionRound(Log &log, int n, int i, const Halves &in, const TBits16 &key)
+Halves decryptionRound(Log &log, const RoundTexts &texts, const Halves &in, const TBits16 &key)
 {
     const TBits16 f = XorHalves(in.left, key);
-    showRound(log, "Цикл дешифрования " + std::to_string(n), i, in, i, key, 'L', f);
+    showRound(log, texts, in, key, f);
     return {XorHalves(in.right, f), in.left};
 }
 
@@ -105,14 +118,14 @@ void desDemonstration(Log &log, std::int32_t variant)
     ShowBits32(log, ToBits32(K2word));
     log.add("");
 
-    // Round key Kn is roundKeys[n - 1].
+    // K1 to K4.
     const std::array<TBits16, 4> roundKeys = {
         RightHalf(ToBits32(K1word)), LeftHalf(ToBits32(K1word)),
         RightHalf(ToBits32(K2word)), LeftHalf(ToBits32(K2word)),
     };
     log.add("Формирование ключей");
-    for (int n = 1; n <= 4; ++n)
-        ShowBits16(log, roundKeys[n - 1], "Ключ " + numbered('K', n) + ":");
+    for (std::size_t i = 0; i < roundKeys.size(); ++i)
+        ShowBits16(log, roundKeys[i], keyLabels[i]);
     log.add("");
 
     // invIP is IP read backwards, as the protocol prints it.
@@ -127,8 +140,8 @@ void desDemonstration(Log &log, std::int32_t variant)
     ShowBits32(log, temp32);
 
     Halves halves{LeftHalf(temp32), RightHalf(temp32)};
-    for (int n = 1; n <= 4; ++n)
-        halves = encryptionRound(log, n, halves, roundKeys[n - 1]);
+    for (std::size_t i = 0; i < roundKeys.size(); ++i)
+        halves = encryptionRound(log, encryptionTexts[i], halves, roundKeys[i]);
     ShowBits16(log, halves.left, "L4=");
     ShowBits16(log, halves.right, "R4=");
     log.add("Результат перед обратной перестановкой temp32:");
@@ -153,10 +166,8 @@ void desDemonstration(Log &log, std::int32_t variant)
     ShowBits32(log, temp32);
 
     halves = {LeftHalf(temp32), RightHalf(temp32)};
-    for (int n = 1; n <= 4; ++n) {
-        const int i = 5 - n;
-        halves = decryptionRound(log, n, i, halves, roundKeys[i - 1]);
-    }
+    for (std::size_t i = 0; i < roundKeys.size(); ++i)
+        halves = decryptionRound(log, decryptionTexts[i], halves, roundKeys[roundKeys.size() - 1 - i]);
     ShowBits16(log, halves.left, "L0=");
     ShowBits16(log, halves.right, "R0=");
     log.add("Результат перед обратной перестановкой:");

@@ -1,17 +1,26 @@
 #include "Numbers.h"
 
+#include <bit>
 #include <limits>
+#include <utility>
 
 std::uint32_t NOD(std::uint32_t a, std::uint32_t b)
 {
     if (a == 0)
         return 0;
-    while (b != 0) {
-        const std::uint32_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
+    if (b == 0)
+        return a;
+    // Stein's binary algorithm: the common power of two, then odd
+    // differences, with shifts in place of divisions.
+    const int twos = std::countr_zero(a | b);
+    a >>= std::countr_zero(a);
+    do {
+        b >>= std::countr_zero(b);
+        if (a > b)
+            std::swap(a, b);
+        b -= a;
+    } while (b != 0);
+    return a << twos;
 }
 
 std::int32_t Evklid(std::int32_t a, std::int32_t b)
@@ -48,8 +57,10 @@ std::uint32_t MaxDivisor(std::uint32_t n)
     if (n == 0)
         return std::numeric_limits<std::uint32_t>::max();
     // The largest proper divisor is n over its least divisor above 1, and that
-    // one is at most the square root of n unless n is prime.
-    for (std::uint32_t d = 2; std::uint64_t{d} * d <= n; ++d) {
+    // one is 2 or odd, and at most the square root of n unless n is prime.
+    if (n % 2 == 0)
+        return n == 2 ? 1 : n / 2;
+    for (std::uint32_t d = 3; std::uint64_t{d} * d <= n; d += 2) {
         if (n % d == 0)
             return n / d;
     }

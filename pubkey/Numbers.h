@@ -24,8 +24,8 @@ constexpr std::int32_t wrappingSub(std::int32_t a, std::int32_t b)
 }
 
 // Greatest common divisor, except that NOD(0, b) = 0 for every b: the result
-// of searching down from a for the first number dividing both, computed by
-// Euclid's remainders.
+// of searching down from a for the first number dividing both, computed
+// without that search.
 std::uint32_t NOD(std::uint32_t a, std::uint32_t b);
 
 // Inverse of a modulo b by the extended Euclidean algorithm on signed

@@ -4,6 +4,7 @@
 #include "Windows1251.h"
 #include "pubkey/Generator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -13,20 +14,29 @@ namespace {
 constexpr std::string_view programName = "cryptolab";
 constexpr std::string_view version = CRYPTOLAB_VERSION;
 
-// A C stream that remembers why its first write failed; the bytes are
-// buffered, so a failure may show only when the stream is flushed.
+// A C stream behind a buffer of its own (one fwrite for many short lines),
+// which remembers why its first write failed. Being buffered, a failure may
+// show only when the stream is flushed.
 class Output {
 public:
-    explicit Output(std::FILE *stream) : stream_(stream) {}
+    explicit Output(std::FILE *stream) : stream_(stream), buffer_(capacity) {}
 
-    void write(std::string_view bytes)
+    void write(std::string_view bytes, std::string_view more = {})
     {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
-            fail();
+        if (used_ + bytes.size() + more.size() > buffer_.size()) {
+            flush();
+            if (bytes.size() + more.size() > buffer_.size())
+                buffer_.resize(bytes.size() + more.size());
+        }
+        char *end = std::copy(bytes.begin(), bytes.end(), buffer_.data() + used_);
+        used_ = static_cast<std::size_t>(std::copy(more.begin(), more.end(), end) - buffer_.data());
     }
 
     void flush()
     {
+        if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, stream_) != used_)
+            fail();
+        used_ = 0;
         if (std::fflush(stream_) != 0)
             fail();
     }
@@ -48,7 +58,11 @@ private:
         failed_ = true;
     }
 
+    static constexpr std::size_t capacity = 256 * 1024;
+
     std::FILE *stream_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     bool failed_ = false;
     int error_ = 0;
 };
@@ -68,11 +82,10 @@ private:
             // Every text of the program has a Windows-1251 form; a line
             // without one is written as it stands rather than lost.
             const std::optional<std::string> bytes = toWindows1251(line);
-            out_.write(bytes ? std::string_view(*bytes) : line);
+            out_.write(bytes ? std::string_view(*bytes) : line, lineEnd_);
         } else {
-            out_.write(line);
+            out_.write(line, lineEnd_);
         }
-        out_.write(lineEnd_);
     }
 
     Output &out_;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,9 +22,18 @@ public:
     // the form of most protocol lines ("M1=104").
     void add(std::string_view text, std::int64_t number)
     {
-        std::string line(text);
-        line += std::to_string(number);
-        append(line);
+        // Built on the stack when it fits, as every line of the program does.
+        constexpr std::size_t maxDigits = 20; // "-9223372036854775808"
+        std::array<char, 256> small;
+        std::string large;
+        char *line = small.data();
+        if (text.size() + maxDigits > small.size()) {
+            large.resize(text.size() + maxDigits);
+            line = large.data();
+        }
+        const char *end = std::to_chars(std::copy(text.begin(), text.end(), line), line + text.size() + maxDigits,
+                                        number).ptr;
+        append(std::string_view(line, static_cast<std::size_t>(end - line)));
     }
 
 private:

@@ -1,0 +1,86 @@
+// The worked examples and the number routines without a window.
+#include "pubkey/Generator.h"
+#include "pubkey/Numbers.h"
+#include "shell/Commands.h"
+#include "shell/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DiscardingLog final : public Log {
+    void append(std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+};
+
+class GrowingLog final : public Log {
+public:
+    std::vector<std::string> lines;
+
+private:
+    void append(std::string_view line) override { lines.emplace_back(line); }
+};
+
+// One click of the command with index state.range(0), into a log that
+// forgets every line.
+void clickDiscarding(benchmark::State &state)
+{
+    const Command &command = programCommands()[static_cast<std::size_t>(state.range(0))];
+    DiscardingLog log;
+    Generator generator;
+    for (auto _ : state)
+        command.run(log, generator, studentVariant);
+    state.SetLabel(std::string(command.consoleName));
+}
+BENCHMARK(clickDiscarding)->DenseRange(0, 2);
+
+// The same into a log that keeps every line, as the window's log does.
+void clickGrowing(benchmark::State &state)
+{
+    const Command &command = programCommands()[static_cast<std::size_t>(state.range(0))];
+    GrowingLog log;
+    Generator generator;
+    for (auto _ : state)
+        command.run(log, generator, studentVariant);
+    state.SetLabel(std::string(command.consoleName) + ", " + std::to_string(log.lines.size()) + " lines");
+}
+BENCHMARK(clickGrowing)->DenseRange(0, 2)->Iterations(10000); // a long session of clicks
+
+// The RSA example's coprimality test of a draw against Y = 126000.
+void nod(benchmark::State &state)
+{
+    std::uint32_t a = 3953;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(NOD(a, 126000));
+        a = a * 7 % 126000 + 1;
+    }
+}
+BENCHMARK(nod);
+
+// The inverses the examples compute: Kc modulo 126000, and 324 modulo 601.
+void evklid(benchmark::State &state)
+{
+    std::int32_t Ko = 3953, L = 324;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Ko);
+        benchmark::DoNotOptimize(L);
+        benchmark::DoNotOptimize(Evklid(Ko, 126000));
+        benchmark::DoNotOptimize(Evklid(L, 601));
+    }
+}
+BENCHMARK(evklid);
+
+// Prime tests of the RSA example's search: 600..601 and 201..211.
+void maxDivisor(benchmark::State &state)
+{
+    for (auto _ : state)
+        for (std::uint32_t n : {600u, 601u, 201u, 202u, 203u, 204u, 205u, 206u, 207u, 208u, 209u, 210u, 211u})
+            benchmark::DoNotOptimize(MaxDivisor(n));
+}
+BENCHMARK(maxDivisor);
+
+} // namespace
+
+BENCHMARK_MAIN();
