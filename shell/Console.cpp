@@ -58,7 +58,7 @@ private:
         failed_ = true;
     }
 
-    static constexpr std::size_t capacity = 256 * 1024;
+    static constexpr std::size_t capacity = std::size_t{256} * 1024;
 
     std::FILE *stream_;
     std::vector<char> buffer_;
