@@ -1,13 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 class Generator;
 class Log;
+
+// Whether every formula of the RSA example stays inside signed 32 bits for
+// the variant L, without wrapping: L + 256 and its square, L * 5 + 129 and
+// its square, and the message (L * 3 + 127) * 233, which must also be
+// non-negative as it is held unsigned. The primes found from the squares'
+// remainders are below 1010, so N and Y fit for every L.
+constexpr bool rsaFormulasFit(std::int64_t L)
+{
+    const auto fits = [](std::int64_t x) {
+        return x >= std::numeric_limits<std::int32_t>::min() && x <= std::numeric_limits<std::int32_t>::max();
+    };
+    const std::int64_t pBase = L + 256, qBase = L * 5 + 129, message = L * 3 + 127;
+    return fits(L) && fits(pBase) && fits(pBase * pBase) && fits(qBase) && fits(qBase * qBase)
+           && message >= 0 && fits(message * 233);
+}
 
 // The RSA worked example for a student variant L: the two primes found
 // upward from values computed from L, the modulus N and Euler's function Y,
 // a public exponent Ko drawn until it suits, its inverse Kc, and a message
 // computed from L in two decimal blocks. Appends 20 lines; only the line with
 // the number of draws and Ko and the line with Kc depend on the generator.
+// Requires rsaFormulasFit(L); other variants wrap around.
 void rsaDemonstration(Log &log, Generator &generator, std::int32_t L);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pubkey/Rsa.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,22 @@ class Log;
 // The variant of the student the window works for: group number times 8 plus
 // the place in the group's list.
 inline constexpr std::int32_t studentVariant = 104;
+
+// The variants the examples can be worked for: the range around the
+// student's in which the RSA example's formulas do not wrap (DES takes the
+// variant as a byte and ElGamal does not use it).
+inline constexpr std::int32_t smallestVariant = [] {
+    std::int32_t L = studentVariant;
+    while (rsaFormulasFit(std::int64_t{L} - 1))
+        --L;
+    return L;
+}();
+inline constexpr std::int32_t largestVariant = [] {
+    std::int32_t L = studentVariant;
+    while (rsaFormulasFit(std::int64_t{L} + 1))
+        ++L;
+    return L;
+}();
 
 // One worked example the program offers: a button of the window and a
 // command of the console, both made from this table.

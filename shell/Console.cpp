@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <iterator>
+#include <optional>
 #include <cstring>
 #include <exception>
 
@@ -93,6 +96,53 @@ private:
     std::string_view lineEnd_;
 };
 
+std::string variantRangeText()
+{
+    return std::to_string(smallestVariant) + " to " + std::to_string(largestVariant);
+}
+
+// A whole decimal number, with an optional minus sign, nothing around it.
+std::optional<std::int64_t> parseNumber(std::string_view text)
+{
+    std::int64_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::variant<std::int32_t, UsageError> parseVariant(std::string_view text)
+{
+    const std::optional<std::int64_t> value = parseNumber(text);
+    if (!value)
+        return UsageError{"'" + std::string(text) + "' is not a variant number"};
+    if (*value < smallestVariant || *value > largestVariant)
+        return UsageError{"variant " + std::string(text) + " is out of range: the variants are "
+                          + variantRangeText()};
+    return static_cast<std::int32_t>(*value);
+}
+
+// FROM-TO, FROM <= TO; either may have a minus sign of its own.
+std::variant<std::vector<std::int32_t>, UsageError> parseVariantRange(std::string_view text)
+{
+    const std::size_t dash = text.find('-', 1);
+    if (dash == std::string_view::npos)
+        return UsageError{"'" + std::string(text) + "' is not a range of variants FROM-TO"};
+    const auto from = parseVariant(text.substr(0, dash));
+    const auto to = parseVariant(text.substr(dash + 1));
+    for (const auto *end : {&from, &to})
+        if (const auto *error = std::get_if<UsageError>(end))
+            return *error;
+    const std::int32_t first = std::get<std::int32_t>(from), last = std::get<std::int32_t>(to);
+    if (first > last)
+        return UsageError{"the range of variants '" + std::string(text) + "' is empty"};
+    std::vector<std::int32_t> variants;
+    for (std::int32_t variant = first; variant <= last; ++variant)
+        variants.push_back(variant);
+    return variants;
+}
+
 std::string commandList(const CommandTable &table)
 {
     std::string list;
@@ -119,10 +169,17 @@ std::string helpText(const CommandTable &table)
     }
     text += "\n"
             "Options:\n"
-            "  --encoding=NAME   utf-8 (the default) or cp1251, the Windows-1251 bytes\n"
-            "  --crlf            end every line with CR LF, as the window holds it\n"
-            "  --help            display this help and exit\n"
-            "  --version         output version information and exit\n"
+            "  --encoding=NAME     utf-8 (the default) or cp1251, the Windows-1251 bytes\n"
+            "  --crlf              end every line with CR LF, as the window holds it\n"
+            "  --variant=N         work the commands for variant N instead of "
+            + std::to_string(studentVariant) + ";\n"
+            "                      N from " + variantRangeText() + ", beyond which the RSA formulas\n"
+            "                      leave 32 bits\n"
+            "  --variants=FROM-TO  every variant from FROM to TO, each from a fresh start\n"
+            "                      and headed by a line naming it; a repeated --variant\n"
+            "                      does the same\n"
+            "  --help              display this help and exit\n"
+            "  --version           output version information and exit\n"
             "\n"
             "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
             "not be written, 2 if the command line is wrong.\n";
@@ -151,6 +208,11 @@ void writeMessage(std::FILE *err, std::string_view message)
 
 } // namespace
 
+std::string variantHeading(std::int32_t variant)
+{
+    return "===== Вариант " + std::to_string(variant) + " =====";
+}
+
 std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTable &table,
                                                                std::span<const std::string_view> args)
 {
@@ -166,6 +228,16 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
         }
     }
 
+    // The options that take a value, as "--name value" or "--name=value".
+    struct ValueOption {
+        std::string_view name, values;
+    };
+    constexpr ValueOption valueOptions[] = {
+        {"--encoding", "utf-8 or cp1251"},
+        {"--variant", "a variant number"},
+        {"--variants", "a range of variants FROM-TO"},
+    };
+
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -175,27 +247,55 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
                 return UsageError{"unknown command '" + std::string(arg) + "'; the commands are "
                                   + commandList(table)};
             request.commands.push_back(command);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--crlf") {
-            request.crlf = true;
-        } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
-            std::string_view name;
-            if (arg == "--encoding") {
-                if (i + 1 == args.size())
-                    return UsageError{"option '--encoding' needs a value: utf-8 or cp1251"};
-                name = args[++i];
-            } else {
-                name = arg.substr(std::string_view("--encoding=").size());
-            }
-            const auto encoding = parseEncoding(name);
-            if (const auto *error = std::get_if<UsageError>(&encoding))
-                return *error;
-            request.windows1251 = std::get<bool>(encoding);
-        } else {
-            return UsageError{"unknown option '" + std::string(arg)
-                              + "'; the options are --encoding, --crlf, --help and --version"};
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--crlf") {
+            request.crlf = true;
+            continue;
+        }
+
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const auto option = std::find_if(std::begin(valueOptions), std::end(valueOptions),
+                                         [name](const ValueOption &o) { return o.name == name; });
+        if (option == std::end(valueOptions))
+            return UsageError{"unknown option '" + std::string(arg)
+                              + "'; the options are --encoding, --variant, --variants, --crlf, --help and --version"};
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return UsageError{"option '" + std::string(name) + "' needs a value: " + std::string(option->values)};
+        }
+
+        std::optional<UsageError> error;
+        if (name == "--encoding") {
+            const auto encoding = parseEncoding(value);
+            if (const auto *bool_ = std::get_if<bool>(&encoding))
+                request.windows1251 = *bool_;
+            else
+                error = std::get<UsageError>(encoding);
+        } else if (name == "--variant") {
+            const auto variant = parseVariant(value);
+            if (const auto *number = std::get_if<std::int32_t>(&variant))
+                request.variants.push_back(*number);
+            else
+                error = std::get<UsageError>(variant);
+        } else {
+            const auto variants = parseVariantRange(value);
+            if (const auto *list = std::get_if<std::vector<std::int32_t>>(&variants))
+                request.variants.insert(request.variants.end(), list->begin(), list->end());
+            else
+                error = std::get<UsageError>(variants);
+        }
+        if (error)
+            return *error;
     }
     if (request.commands.empty())
         return UsageError{"no command given; the commands are " + commandList(table)
@@ -224,15 +324,22 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
         break;
     case ConsoleRequest::Action::Run: {
         StreamLog log(out, request.windows1251, request.crlf);
-        Generator generator;
-        for (const Command *command : request.commands) {
-            try {
-                command->run(log, generator, studentVariant);
-            } catch (const std::exception &error) {
-                // The lines before the error stay; the message follows them.
-                out.flush();
-                writeMessage(err, errorReportText(error.what()));
-                status = 1;
+        const std::vector<std::int32_t> variants =
+            request.variants.empty() ? std::vector<std::int32_t>{studentVariant} : request.variants;
+        for (const std::int32_t variant : variants) {
+            if (variants.size() > 1)
+                log.add(variantHeading(variant));
+            // Each variant as its own start of the program.
+            Generator generator;
+            for (const Command *command : request.commands) {
+                try {
+                    command->run(log, generator, variant);
+                } catch (const std::exception &error) {
+                    // The lines before the error stay; the message follows them.
+                    out.flush();
+                    writeMessage(err, errorReportText(error.what()));
+                    status = 1;
+                }
             }
         }
         break;

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -16,7 +17,14 @@ struct ConsoleRequest {
     bool windows1251 = false; // write Windows-1251 bytes instead of UTF-8
     bool crlf = false;        // end lines with CR LF instead of LF
     std::vector<const Command *> commands;
+    // The variants to work the commands for, each from a fresh start; empty
+    // for the window's own. With more than one, each block of protocols is
+    // headed by variantHeading().
+    std::vector<std::int32_t> variants;
 };
+
+// The console's line in front of the protocols of one variant of several.
+std::string variantHeading(std::int32_t variant);
 
 // A command line that cannot be run; the message names what was wrong and
 // what is accepted.

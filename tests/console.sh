@@ -45,9 +45,13 @@ expect 2 - "^cryptolab: no command given" --crlf
 expect 2 - "^cryptolab: unknown command 'aes'; the commands are DES \(des\)" des aes
 expect 2 - "^cryptolab: unknown command ''" ""
 expect 2 - "^cryptolab: unknown command '--crlf'" -- --crlf
-expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --crlf, --help and --version" --fast des
+expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --help and --version" --fast des
 expect 2 - "^cryptolab: option '--encoding' needs a value: utf-8 or cp1251" des --encoding
 expect 2 - "^cryptolab: unknown encoding 'koi8-r'; the encodings are utf-8 and cp1251" --encoding=koi8-r des
+expect 0 + - --variant 9242 --variant=-42 des rsa
+expect 2 - "^cryptolab: variant 9243 is out of range: the variants are -42 to 9242$" --variant 9243 des
+expect 2 - "^cryptolab: variant -43 is out of range" --variants=-43-0 rsa
+expect 2 - "^cryptolab: the range of variants '9-1' is empty$" --variants 9-1 rsa
 
 # What the lines are made of.
 lines() { "$cryptolab" "$@" | wc -l; }
@@ -66,6 +70,15 @@ head -1 "$work/cp1251" | cmp -s - <(printf 'P = 601\n') && [ "$(sed -n 1p "$work
 "$cryptolab" rsa elgamal rsa >"$work/a"
 "$cryptolab" rsa elgamal rsa >"$work/b"
 cmp -s "$work/a" "$work/b" && pass || fail "two runs differ"
+
+# Answer keys: the window's variant by default, a fresh start and a heading
+# for each variant of a group.
+"$cryptolab" --variant 104 des rsa elgamal | cmp -s - <("$cryptolab" des rsa elgamal) && pass ||
+    fail "--variant 104 differs from the default"
+"$cryptolab" --variants 97-104 rsa >"$work/group"
+[ "$(grep -c '^===== Вариант [0-9]* =====$' "$work/group")" -eq 8 ] && [ "$(wc -l <"$work/group")" -eq $((8 * 21)) ] &&
+    [ "$(sed -n 2p "$work/group")" = "L=97" ] && tail -20 "$work/group" | cmp -s - <("$cryptolab" rsa) && pass ||
+    fail "--variants 97-104"
 
 # Failed writes are errors, never a silent success.
 "$cryptolab" des >/dev/full 2>"$work/err"

@@ -208,6 +208,21 @@ TEST(Des, EveryClickAppendsTheSameLines)
     EXPECT_TRUE(std::equal(log.lines.begin() + 1, log.lines.begin() + 110, log.lines.begin() + 110));
 }
 
+TEST(Des, TheVariantIsTakenAsAByte)
+{
+    // 300 mod 256 = 44; 44 + 133 = 177; 177 + 69 = 246; 246 - 177 = 69.
+    VectorLog log;
+    desDemonstration(log, 300);
+    ASSERT_EQ(log.lines.size(), 109u);
+    EXPECT_EQ(log.lines[1], "M1=44");
+    EXPECT_EQ(log.lines[3], "M2=177");
+    EXPECT_EQ(log.lines[5], "M3=246");
+    EXPECT_EQ(log.lines[7], "M4=69");
+    EXPECT_EQ(log.lines[9], rowOfBits(0x2CB1F645u));
+    EXPECT_EQ(log.lines[106], log.lines[9]);
+    EXPECT_EQ(log.lines[104], log.lines[9]);
+}
+
 TEST(Des, TablesMoveEveryCellOnce)
 {
     const TBits32 message = ToBits32(0x68ED3281u);

@@ -3,6 +3,7 @@
 #include "pubkey/Generator.h"
 #include "pubkey/Numbers.h"
 #include "pubkey/Rsa.h"
+#include "shell/Commands.h"
 #include "VectorLog.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,58 @@ TEST(PublicKey, ElGamalBetweenTwoRsaClicksAdvancesTheSequence)
     for (int i = 0; i < 7; ++i)
         skipped.random(1);
     EXPECT_EQ(generator.state(), skipped.state());
+}
+
+TEST(RsaVariants, BoundsAreWhereTheFormulasLeave32Bits)
+{
+    // 46340^2 = 2147395600 fits in 31 bits, 46341^2 does not: L * 5 + 129
+    // reaches 46340 at L = 9242.2. The message (L * 3 + 127) * 233 turns
+    // negative below L = -42.3.
+    EXPECT_EQ(largestVariant, 9242);
+    EXPECT_EQ(smallestVariant, -42);
+    EXPECT_TRUE(rsaFormulasFit(9242));
+    EXPECT_FALSE(rsaFormulasFit(9243));
+    EXPECT_TRUE(rsaFormulasFit(-42));
+    EXPECT_FALSE(rsaFormulasFit(-43));
+    EXPECT_LE(smallestVariant, studentVariant);
+    EXPECT_GE(largestVariant, studentVariant);
+}
+
+TEST(RsaVariants, AnotherVariantByHand)
+{
+    // L = 1: 257^2 = 66049, the next prime from 49 is 53; 134^2 = 17956, the
+    // next prime from 956 is 967 (961 = 31^2); N = 51251, Y = 52 * 966;
+    // M = 130 * 233 = 30290.
+    VectorLog log;
+    Generator generator;
+    rsaDemonstration(log, generator, 1);
+    ASSERT_EQ(log.lines.size(), 20u);
+    const std::pair<int, std::string> lines[] = {
+        {1, "L=1"}, {2, "Исходные значения P\"=((L+256)*(L+256)) mod 1000 = 49"},
+        {3, "Исходные значения Q\"=((L*5+129)*(L*5+129)) mod 1000 = 956"}, {5, "P=53"}, {6, "Q=967"},
+        {7, "N=P*Q=51251"}, {8, "Y=(P-1)*(Q-1)=50232"}, {16, "M=(L*3+127)*233 = 30290"},
+        {17, "M1=M mod 10000 = 290"}, {18, "M2=M div 10000 = 3"},
+    };
+    for (const auto &[n, text] : lines)
+        EXPECT_EQ(log.lines[n - 1], text) << "line " << n;
+}
+
+TEST(RsaVariants, EveryAcceptedVariantEndsWithAValidKeyPair)
+{
+    for (std::int32_t L = smallestVariant; L <= largestVariant; ++L) {
+        VectorLog log;
+        Generator generator;
+        rsaDemonstration(log, generator, L);
+        ASSERT_EQ(log.lines.size(), 20u) << L;
+        const long P = numberAfter(log.lines[4], "P="), Q = numberAfter(log.lines[5], "Q=");
+        const long Y = numberAfter(log.lines[7], "Y=(P-1)*(Q-1)=");
+        ASSERT_EQ(Y, (P - 1) * (Q - 1)) << L;
+        const auto [draws, Ko] = countAndNumber(log.lines[9], ") Ko=");
+        const long Kc = numberAfter(log.lines[11], "Kc=");
+        ASSERT_GE(draws, 1) << L;
+        ASSERT_TRUE(Ko > 1 && Ko < Y && Ko != P && Ko != Q) << L;
+        ASSERT_EQ(Ko * Kc % Y, 1 % Y) << L;
+    }
 }
 
 } // namespace

@@ -86,6 +86,7 @@ TEST(Windows1251, EveryTextOfTheProgramConverts)
         log.add(command.consoleName);
     }
     log.add(errorReportText("Division by zero"));
+    log.add(variantHeading(smallestVariant));
     for (const std::string &line : log.lines)
         EXPECT_TRUE(toWindows1251(line).has_value()) << line;
 }
@@ -110,6 +111,8 @@ TEST(ConsoleArguments, AcceptedForms)
         {{"--encoding=cp1251", "--encoding=utf-8", "RSA"}, false, false, {&table[1]}},
         {{"--crlf", "des", "--encoding=windows-1251"}, true, true, {&table[0]}},
         {{"--", "des"}, false, false, {&table[0]}},
+        {{"--variant", "7", "des"}, false, false, {&table[0]}},
+        {{"--variants=1-3", "--variant=-42", "rsa"}, false, false, {&table[1]}},
     };
     for (const Case &c : cases) {
         const auto parsed = parse(c.args);
@@ -120,6 +123,11 @@ TEST(ConsoleArguments, AcceptedForms)
         EXPECT_EQ(request.crlf, c.crlf);
         EXPECT_EQ(request.commands, c.commands);
     }
+    EXPECT_EQ(std::get<ConsoleRequest>(parse({"des"})).variants, std::vector<std::int32_t>{});
+    EXPECT_EQ(std::get<ConsoleRequest>(parse({"--variant", "7", "des", "--variant=9242"})).variants,
+              (std::vector<std::int32_t>{7, 9242}));
+    EXPECT_EQ(std::get<ConsoleRequest>(parse({"--variants=-2-1", "--variants", "5-5", "des"})).variants,
+              (std::vector<std::int32_t>{-2, -1, 0, 1, 5}));
     EXPECT_EQ(std::get<ConsoleRequest>(parse({"--help", "nonsense"})).action, ConsoleRequest::Action::Help);
     EXPECT_EQ(std::get<ConsoleRequest>(parse({"nonsense", "--bad", "--help"})).action,
               ConsoleRequest::Action::Help);
@@ -140,6 +148,17 @@ TEST(ConsoleArguments, ErrorsNameWhatWasWrong)
         {{"des", "--encoding"}, "option '--encoding' needs a value"},
         {{"--encoding=koi8-r", "des"}, "unknown encoding 'koi8-r'"},
         {{"--encoding", "", "des"}, "unknown encoding ''"},
+        {{"--variant", "9243", "des"}, "variant 9243 is out of range: the variants are -42 to 9242"},
+        {{"--variant=-43", "des"}, "variant -43 is out of range"},
+        {{"--variant=10x", "des"}, "'10x' is not a variant number"},
+        {{"--variant=", "des"}, "'' is not a variant number"},
+        {{"--variant= 7", "des"}, "' 7' is not a variant number"},
+        {{"des", "--variant"}, "option '--variant' needs a value: a variant number"},
+        {{"--variants=5-3", "des"}, "the range of variants '5-3' is empty"},
+        {{"--variants=5", "des"}, "'5' is not a range of variants FROM-TO"},
+        {{"--variants=1-9999", "des"}, "variant 9999 is out of range"},
+        {{"--variants", "-", "des"}, "'-' is not a range of variants FROM-TO"},
+        {{"--crlf=yes", "des"}, "unknown option '--crlf=yes'"},
         {{"des", "bogus"}, "unknown command 'bogus'"},
         {{"--", "--help"}, "unknown command '--help'"},
     };
@@ -158,6 +177,28 @@ std::string contents(std::FILE *file)
     for (int c; (c = std::fgetc(file)) != EOF;)
         text += static_cast<char>(c);
     return text;
+}
+
+TEST(Console, SeveralVariantsEachStartAfreshUnderAHeading)
+{
+    const auto run = [](std::vector<std::string_view> args) {
+        std::FILE *out = std::tmpfile();
+        std::FILE *err = std::tmpfile();
+        EXPECT_EQ(runConsole(programCommands(), args, out, err), 0);
+        EXPECT_EQ(contents(err), "");
+        const std::string text = contents(out);
+        std::fclose(out);
+        std::fclose(err);
+        return text;
+    };
+    const std::string alone = run({"rsa", "elgamal"});
+    EXPECT_EQ(run({"--variant=104", "rsa", "elgamal"}), alone);
+    EXPECT_EQ(run({"--variants", "104-104", "rsa", "elgamal"}), alone);
+    EXPECT_EQ(run({"--variant=104", "--variant=104", "rsa", "elgamal"}),
+              "===== Вариант 104 =====\n" + alone + "===== Вариант 104 =====\n" + alone);
+    const std::string both = run({"--variants=103-104", "rsa", "elgamal"});
+    EXPECT_TRUE(both.starts_with("===== Вариант 103 =====\nL=103\n")) << both;
+    EXPECT_TRUE(both.ends_with("===== Вариант 104 =====\n" + alone)) << both;
 }
 
 TEST(Console, AnErrorKeepsTheLinesBeforeItAndLaterCommandsRun)
