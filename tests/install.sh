@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what a desktop expects:
+# the two programs, a valid desktop entry, the icon at every size, the manual.
+set -u
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+passed=0 failed=0
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+pass() { passed=$((passed + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+
+for program in Project1 cryptolab; do
+    [ -x "$prefix/bin/$program" ] && pass || fail "bin/$program is missing"
+done
+[ "$("$prefix/bin/cryptolab" des | wc -l)" -eq 109 ] && pass || fail "the installed cryptolab does not run"
+
+entry=$prefix/share/applications/cryptolab.desktop
+if [ -f "$entry" ]; then
+    out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] && pass || fail "desktop-file-validate: $out"
+    grep -qx 'Exec=Project1' "$entry" && grep -qx 'Icon=cryptolab' "$entry" &&
+        grep -q '^Name\[ru\]=Криптолаб$' "$entry" && grep -q '^Comment\[ru\]=' "$entry" && pass ||
+        fail "the desktop entry does not start the window with its Russian name and icon"
+else
+    fail "no desktop entry"
+fi
+
+for size in 16 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/cryptolab.png
+    [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x$size" ] && pass ||
+        fail "icon ${size}x$size"
+done
+
+manual=$prefix/share/man/man1/cryptolab.1
+if [ -f "$manual" ]; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
+    [ -z "$warnings" ] && pass || fail "the manual page: $warnings"
+    # Every option of --help is in the manual.
+    for option in $("$prefix/bin/cryptolab" --help | grep -o -- '--[a-z0-9-]*' | sort -u); do
+        grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" "$manual" || fail "the manual lacks $option"
+    done
+else
+    fail "no manual page"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
