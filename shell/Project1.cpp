@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
+    QGuiApplication::setDesktopFileName(QStringLiteral("cryptolab"));
     for (const QByteArray &message : startupMessages)
         std::fprintf(stderr, "%s\n", message.constData());
 

@@ -266,6 +266,23 @@ private slots:
         QVERIFY(failingMemo->toPlainText().endsWith(protocol(0)));
     }
 
+    // Under QT_SCALE_FACTOR=2 (a run of its own) the window, its fonts and
+    // controls scale together: the same layout in device-independent pixels,
+    // twice the pixels on the screen, and every button still hits.
+    void scalesAsAWhole()
+    {
+        const qreal expected = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                   ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                   : form->devicePixelRatioF();
+        QCOMPARE(form->devicePixelRatioF(), expected);
+        const QPixmap shot = form->grab();
+        QCOMPARE(shot.size(), (QSizeF(843, 463) * expected).toSize());
+        QCOMPARE(QFontInfo(memo()->font()).pixelSize(), 13);
+        QVERIFY(QFontMetrics(memo()->font()).height() * 25 < memo()->height()); // as many rows fit
+        QTest::mouseClick(button("Button3"), Qt::LeftButton, {}, QPoint(96, 24)); // bottom right corner
+        QCOMPARE(memo()->toPlainText(), protocol(2));
+    }
+
     void nodAndEvklidAreTheNumberRoutines()
     {
         QCOMPARE(form->NOD(12, 18), 6u);
