@@ -304,7 +304,7 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
 }
 
 int runConsole(const CommandTable &table, std::span<const std::string_view> args, std::FILE *stdOut,
-               std::FILE *err)
+               std::FILE *err, void (*prepareOutput)(bool windows1251))
 {
     const auto parsed = parseConsoleArguments(table, args);
     if (const auto *error = std::get_if<UsageError>(&parsed)) {
@@ -312,6 +312,8 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
         return 2;
     }
     const ConsoleRequest &request = std::get<ConsoleRequest>(parsed);
+    if (prepareOutput)
+        prepareOutput(request.windows1251);
 
     Output out(stdOut);
     int status = 0;

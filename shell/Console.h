@@ -41,5 +41,7 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
 // and writes their lines to out, messages to err. Returns the exit code:
 // 0 on success, 1 when a command raised an error or out could not be
 // written, 2 on a usage error (nothing is written to out then).
+// prepareOutput, when given, is called once the arguments are known to be
+// good, before anything is written, with the encoding asked for.
 int runConsole(const CommandTable &table, std::span<const std::string_view> args, std::FILE *out,
-               std::FILE *err);
+               std::FILE *err, void (*prepareOutput)(bool windows1251) = nullptr);

@@ -1,11 +1,14 @@
 #include "Commands.h"
 #include "Console.h"
+#include "Platform.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 int main(int argc, char **argv)
 {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return runConsole(programCommands(), args, stdout, stderr);
+    const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
+    return runConsole(programCommands(), args, stdout, stderr, prepareStandardOutput);
 }

@@ -72,6 +72,8 @@ private slots:
         QCOMPARE(memo->toPlainText(), expectedText);
 
 #ifndef CRYPTOLAB_SANITIZE
+        if (before < 0)
+            QSKIP("the resident memory is read from /proc here");
         // The lines explain the memory: a bound well above what a line costs,
         // and a second session in the emptied log reuses what the first freed.
         const double bytesPerLine = (afterFirst - before) * 1024.0 / double(expected.lines.size());
