@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <iterator>
-#include <optional>
 #include <cstring>
 #include <exception>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -186,16 +186,57 @@ std::string helpText(const CommandTable &table)
     return text;
 }
 
-std::variant<bool, UsageError> parseEncoding(std::string_view name)
+// The options that take a value, as "--name value" or "--name=value": each
+// checks its value and records it in the request.
+using Failure = std::optional<UsageError>;
+
+Failure applyEncoding(ConsoleRequest &request, std::string_view name)
 {
-    for (const std::string_view utf8 : {"utf-8", "utf8", "UTF-8", "UTF8"})
-        if (name == utf8)
-            return false;
-    for (const std::string_view cp1251 : {"cp1251", "CP1251", "windows-1251", "Windows-1251"})
-        if (name == cp1251)
-            return true;
+    for (const std::string_view utf8 : {"utf-8", "utf8", "UTF-8", "UTF8"}) {
+        if (name == utf8) {
+            request.windows1251 = false;
+            return {};
+        }
+    }
+    for (const std::string_view cp1251 : {"cp1251", "CP1251", "windows-1251", "Windows-1251"}) {
+        if (name == cp1251) {
+            request.windows1251 = true;
+            return {};
+        }
+    }
     return UsageError{"unknown encoding '" + std::string(name) + "'; the encodings are utf-8 and cp1251"};
 }
+
+Failure applyVariant(ConsoleRequest &request, std::string_view text)
+{
+    const auto variant = parseVariant(text);
+    if (const auto *error = std::get_if<UsageError>(&variant))
+        return *error;
+    request.variants.push_back(std::get<std::int32_t>(variant));
+    return {};
+}
+
+Failure applyVariantRange(ConsoleRequest &request, std::string_view text)
+{
+    const auto variants = parseVariantRange(text);
+    if (const auto *error = std::get_if<UsageError>(&variants))
+        return *error;
+    const auto &range = std::get<std::vector<std::int32_t>>(variants);
+    request.variants.insert(request.variants.end(), range.begin(), range.end());
+    return {};
+}
+
+struct ValueOption {
+    std::string_view name;
+    std::string_view values; // what the value may be, for the message when it is missing
+    Failure (*apply)(ConsoleRequest &request, std::string_view value);
+};
+
+constexpr ValueOption valueOptions[] = {
+    {"--encoding", "utf-8 or cp1251", applyEncoding},
+    {"--variant", "a variant number", applyVariant},
+    {"--variants", "a range of variants FROM-TO", applyVariantRange},
+};
 
 // Messages go out whole and at once; a failure to write one cannot be
 // reported anywhere.
@@ -227,16 +268,6 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
             return request;
         }
     }
-
-    // The options that take a value, as "--name value" or "--name=value".
-    struct ValueOption {
-        std::string_view name, values;
-    };
-    constexpr ValueOption valueOptions[] = {
-        {"--encoding", "utf-8 or cp1251"},
-        {"--variant", "a variant number"},
-        {"--variants", "a range of variants FROM-TO"},
-    };
 
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -274,28 +305,8 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
             return UsageError{"option '" + std::string(name) + "' needs a value: " + std::string(option->values)};
         }
 
-        std::optional<UsageError> error;
-        if (name == "--encoding") {
-            const auto encoding = parseEncoding(value);
-            if (const auto *bool_ = std::get_if<bool>(&encoding))
-                request.windows1251 = *bool_;
-            else
-                error = std::get<UsageError>(encoding);
-        } else if (name == "--variant") {
-            const auto variant = parseVariant(value);
-            if (const auto *number = std::get_if<std::int32_t>(&variant))
-                request.variants.push_back(*number);
-            else
-                error = std::get<UsageError>(variant);
-        } else {
-            const auto variants = parseVariantRange(value);
-            if (const auto *list = std::get_if<std::vector<std::int32_t>>(&variants))
-                request.variants.insert(request.variants.end(), list->begin(), list->end());
-            else
-                error = std::get<UsageError>(variants);
-        }
-        if (error)
-            return *error;
+        if (const Failure failure = option->apply(request, value))
+            return *failure;
     }
     if (request.commands.empty())
         return UsageError{"no command given; the commands are " + commandList(table)
