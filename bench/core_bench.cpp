@@ -24,29 +24,19 @@ private:
 };
 
 // One click of the command with index state.range(0), into a log that
-// forgets every line.
-void clickDiscarding(benchmark::State &state)
+// forgets every line or, as the window's log does, keeps them all.
+template <class LogType>
+void click(benchmark::State &state)
 {
     const Command &command = programCommands()[static_cast<std::size_t>(state.range(0))];
-    DiscardingLog log;
+    LogType log;
     Generator generator;
     for (auto _ : state)
         command.run(log, generator, studentVariant);
     state.SetLabel(std::string(command.consoleName));
 }
-BENCHMARK(clickDiscarding)->DenseRange(0, 2);
-
-// The same into a log that keeps every line, as the window's log does.
-void clickGrowing(benchmark::State &state)
-{
-    const Command &command = programCommands()[static_cast<std::size_t>(state.range(0))];
-    GrowingLog log;
-    Generator generator;
-    for (auto _ : state)
-        command.run(log, generator, studentVariant);
-    state.SetLabel(std::string(command.consoleName) + ", " + std::to_string(log.lines.size()) + " lines");
-}
-BENCHMARK(clickGrowing)->DenseRange(0, 2)->Iterations(10000); // a long session of clicks
+BENCHMARK(click<DiscardingLog>)->DenseRange(0, 2);
+BENCHMARK(click<GrowingLog>)->DenseRange(0, 2)->Iterations(10000); // a long session of clicks
 
 // The RSA example's coprimality test of a draw against Y = 126000.
 void nod(benchmark::State &state)

@@ -5,10 +5,7 @@ set -u
 cryptolab=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-
-fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
-pass() { passed=$((passed + 1)); }
+source "$(dirname "$0")/testlib.sh"
 
 # expect CODE OUT ERR ARGS...: exit code CODE; stdout empty (OUT = -) or
 # not (OUT = +); stderr empty (ERR = -) or one line matching ERR.
@@ -93,5 +90,4 @@ cmp -s "$work/a" "$work/b" && pass || fail "two runs differ"
 status=${PIPESTATUS[0]}
 [ "$status" -ne 0 ] && [ ! -s "$work/err" ] && pass || fail "broken pipe: status $status, stderr '$(cat "$work/err")'"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

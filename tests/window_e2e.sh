@@ -6,9 +6,7 @@
 set -u
 project1=$1 cryptolab=$2 close_window=$3
 work=$(mktemp -d)
-passed=0 failed=0
-fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
-pass() { passed=$((passed + 1)); }
+source "$(dirname "$0")/testlib.sh"
 
 for tool in Xvfb xdotool xclip xdpyinfo; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
@@ -92,5 +90,4 @@ else
     [ "$status" -eq 0 ] && pass || fail "exit code $status after closing: $(cat "$work/app.log")"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
