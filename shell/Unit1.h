@@ -20,7 +20,7 @@ class TForm1 : public QWidget {
 
 public:
     // The buttons run the commands of the table, in its order; generator is
-    // the run's one source of draws and must outlive the window.
+    // the run's one source of draws. Both must outlive the window.
     explicit TForm1(Generator &generator, const CommandTable &commands = programCommands(),
                     QWidget *parent = nullptr);
 
