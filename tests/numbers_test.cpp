@@ -79,6 +79,30 @@ TEST(MaxDivisor, AgreesWithTheSearchDownFromNMinusOne)
     }
 }
 
+TEST(NumberRoutines, AnswerEveryWordWithinTheirContracts)
+{
+    // Over the whole 32-bit range the searches cannot be run, but their
+    // answers can be checked: the NOD against the standard library's, the
+    // largest proper divisor by the primality of its cofactor.
+    std::mt19937 random(4);
+    std::uniform_int_distribution<std::uint32_t> any;
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t a = any(random), b = i % 4 == 0 ? 0 : any(random);
+        ASSERT_EQ(NOD(a, b), a == 0 ? 0 : std::gcd(a, b)) << a << ", " << b;
+    }
+    for (int i = 0; i < 300; ++i) {
+        const std::uint32_t n = any(random) | 2; // at least 2
+        const std::uint32_t d = MaxDivisor(n);
+        ASSERT_GE(d, 1u);
+        ASSERT_EQ(n % d, 0u) << n;
+        const std::uint32_t cofactor = n / d; // the least divisor above 1
+        for (std::uint32_t k = 2; std::uint64_t{k} * k <= cofactor; ++k)
+            ASSERT_NE(cofactor % k, 0u) << n;
+        for (std::uint32_t k = 2; k < cofactor && k < 70000; ++k)
+            ASSERT_NE(n % k, 0u) << n;
+    }
+}
+
 TEST(Evklid, KnownValues)
 {
     struct Case {
