@@ -1,8 +1,8 @@
 #include "Numbers.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
-#include <utility>
 
 std::uint32_t NOD(std::uint32_t a, std::uint32_t b)
 {
@@ -10,16 +10,18 @@ std::uint32_t NOD(std::uint32_t a, std::uint32_t b)
         return 0;
     if (b == 0)
         return a;
-    // Stein's binary algorithm: the common power of two, then odd
-    // differences, with shifts in place of divisions.
+    // Stein's binary algorithm: the common power of two, then the odd parts
+    // replaced by the smaller and the odd part of their difference until
+    // they meet; shifts in place of divisions, and no branch to mispredict.
     const int twos = std::countr_zero(a | b);
     a >>= std::countr_zero(a);
-    do {
-        b >>= std::countr_zero(b);
-        if (a > b)
-            std::swap(a, b);
-        b -= a;
-    } while (b != 0);
+    b >>= std::countr_zero(b);
+    while (a != b) {
+        const std::uint32_t smaller = std::min(a, b);
+        const std::uint32_t difference = std::max(a, b) - smaller;
+        a = smaller;
+        b = difference >> std::countr_zero(difference);
+    }
     return a << twos;
 }
 
