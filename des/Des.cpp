@@ -2,6 +2,7 @@
 
 #include "shell/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -93,9 +94,9 @@ void desDemonstration(Log &log, std::int32_t variant)
     const std::uint32_t M = std::uint32_t{M1} << 24 | std::uint32_t{M2} << 16
                             | std::uint32_t{M3} << 8 | M4;
     const std::uint32_t K = M + (M2 ^ M4);
-    const std::uint32_t K1word = K + 4u * M1;
-    const std::uint32_t temp = K1word << 3;
-    const std::uint32_t K2word = ~temp;
+    const std::uint32_t KPrime = K + 4u * M1;
+    const std::uint32_t temp = KPrime << 3;
+    const std::uint32_t KDoublePrime = ~temp;
 
     log.add("M1=№гр*8+№п.п");
     log.add("M1=", M1);
@@ -111,17 +112,17 @@ void desDemonstration(Log &log, std::int32_t variant)
     log.add("Секртеный ключ K=((M2 xor M4)+M) mod 2^32");
     ShowBits32(log, ToBits32(K));
     log.add("32-битное число K`=(K+4*M1) mod 2^32");
-    ShowBits32(log, ToBits32(K1word));
+    ShowBits32(log, ToBits32(KPrime));
     log.add("временное 32-битное число temp=(8*K`) mod 2^32");
     ShowBits32(log, ToBits32(temp));
     log.add("32-битное число K``=not(temp)");
-    ShowBits32(log, ToBits32(K2word));
+    ShowBits32(log, ToBits32(KDoublePrime));
     log.add("");
 
     // K1 to K4.
     const std::array<TBits16, 4> roundKeys = {
-        RightHalf(ToBits32(K1word)), LeftHalf(ToBits32(K1word)),
-        RightHalf(ToBits32(K2word)), LeftHalf(ToBits32(K2word)),
+        RightHalf(ToBits32(KPrime)), LeftHalf(ToBits32(KPrime)),
+        RightHalf(ToBits32(KDoublePrime)), LeftHalf(ToBits32(KDoublePrime)),
     };
     log.add("Формирование ключей");
     for (std::size_t i = 0; i < roundKeys.size(); ++i)
@@ -130,8 +131,7 @@ void desDemonstration(Log &log, std::int32_t variant)
 
     // invIP is IP read backwards, as the protocol prints it.
     TBits32 invIP;
-    for (std::size_t i = 0; i < invIP.size(); ++i)
-        invIP[i] = IP[invIP.size() - 1 - i];
+    std::reverse_copy(IP.begin(), IP.end(), invIP.begin());
 
     log.add("Прямая перестановка задается вектором IP=");
     ShowBits32(log, IP);
