@@ -11,6 +11,15 @@ class VectorLog final : public Log {
 public:
     std::vector<std::string> lines;
 
+    // The lines as a text box holds them: each followed by a line break.
+    std::string text() const
+    {
+        std::string joined;
+        for (const std::string &line : lines)
+            joined.append(line).append("\n");
+        return joined;
+    }
+
 private:
     void append(std::string_view line) override { lines.emplace_back(line); }
 };

@@ -23,10 +23,7 @@ QString protocol(std::size_t command, int clicks = 1)
     Generator generator;
     for (int i = 0; i < clicks; ++i)
         programCommands()[command].run(log, generator, studentVariant);
-    QString text;
-    for (const std::string &line : log.lines)
-        text += QString::fromStdString(line) + QLatin1Char('\n');
-    return text;
+    return QString::fromStdString(log.text());
 }
 
 // A table whose RSA command writes two lines and then fails, as Evklid does
@@ -192,10 +189,7 @@ private slots:
         Generator fresh;
         for (const std::size_t command : {1u, 0u, 2u})
             programCommands()[command].run(log, fresh, studentVariant);
-        QString text;
-        for (const std::string &line : log.lines)
-            text += QString::fromStdString(line) + QLatin1Char('\n');
-        QCOMPARE(memo()->toPlainText(), text);
+        QCOMPARE(memo()->toPlainText(), QString::fromStdString(log.text()));
         QCOMPARE(memo()->textCursor().position(), memo()->document()->characterCount() - 1);
     }
 

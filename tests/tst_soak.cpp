@@ -52,9 +52,7 @@ private slots:
         Generator fresh;
         for (const int command : order)
             programCommands()[command].run(expected, fresh, studentVariant);
-        QString expectedText;
-        for (const std::string &line : expected.lines)
-            expectedText += QString::fromStdString(line) + QLatin1Char('\n');
+        const QString expectedText = QString::fromStdString(expected.text());
 
         const auto session = [&] {
             for (int i = 0; i < clicks; ++i) {

@@ -47,11 +47,20 @@ sleep 0.3
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
 des=(56 444) rsa=(180 444) elgamal=(304 444) memo=(400 200)
 
-copy_log() {
-    click "${memo[@]}"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    xclip -selection clipboard -o >"$1" 2>/dev/null
+# expect_log WHAT ARGS...: the log, selected and copied in the memo, holds
+# what 'cryptolab ARGS...' prints. A slow machine gets a few more tries.
+expect_log() {
+    local what=$1 attempt
+    shift
+    "$cryptolab" "$@" >"$work/expected"
+    for attempt in 1 2 3; do
+        click "${memo[@]}"
+        xdotool key --clearmodifiers ctrl+a ctrl+c
+        sleep $((attempt - 1)).3
+        xclip -selection clipboard -o >"$work/log" 2>/dev/null
+        cmp -s "$work/log" "$work/expected" && { pass; return; }
+    done
+    fail "$what: the log differs from 'cryptolab $*': $(diff "$work/log" "$work/expected" | head -5)"
 }
 
 # The focus starts on "DES": Enter runs it. Then the other two buttons.
@@ -59,19 +68,13 @@ xdotool key Return
 sleep 0.3
 click "${rsa[@]}"
 click "${elgamal[@]}"
-copy_log "$work/log"
-"$cryptolab" DES RSA elgamal >"$work/expected"
-cmp -s "$work/log" "$work/expected" && pass ||
-    fail "the log differs from 'cryptolab DES RSA elgamal': $(diff "$work/log" "$work/expected" | head -5)"
+expect_log "Enter and two clicks" DES RSA elgamal
 
 # Space on a focused button, and a click, go on from the same generator.
 xdotool key Tab space
 sleep 0.3
 click "${des[@]}"
-copy_log "$work/log"
-"$cryptolab" DES RSA elgamal rsa des >"$work/expected"
-cmp -s "$work/log" "$work/expected" && pass ||
-    fail "after Tab, Space and a click: $(diff "$work/log" "$work/expected" | head -5)"
+expect_log "then Tab, Space and a click" DES RSA elgamal rsa des
 
 if [ -n "${CRYPTOLAB_SCREENSHOT:-}" ] && command -v import >/dev/null; then
     xdotool mousemove --window "$window" 0 0
