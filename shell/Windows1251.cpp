@@ -26,7 +26,7 @@ std::optional<char> byteOf(char32_t c)
     if (c >= 0x0410 && c <= 0x044F)
         return static_cast<char>(0xC0 + (c - 0x0410));
     const auto it = std::find(upperHalf.begin(), upperHalf.end(), c);
-    if (c == 0 || it == upperHalf.end())
+    if (it == upperHalf.end())
         return std::nullopt;
     return static_cast<char>(0x80 + (it - upperHalf.begin()));
 }
