@@ -54,8 +54,9 @@ void elGamalDemonstration(Log &log, Generator &generator)
     log.add("a=", a);
     log.add("b=", b);
     log.add("L=", L);
-    log.add("Evklid=", Evklid(L, P));
-    log.add("M = ", Evklid(L, P));
+    const std::int32_t inverse = Evklid(L, P); // shown twice, as Evklid and as M
+    log.add("Evklid=", inverse);
+    log.add("M = ", inverse);
     log.add("+++++++++++++++++++++++++++++++++++++++++++++++++");
     log.add("");
 }
