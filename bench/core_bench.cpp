@@ -1,8 +1,9 @@
 // The worked examples and the number routines without a window.
+#include "VectorLog.h"
+#include "commands/Commands.h"
+#include "log/Log.h"
 #include "pubkey/Generator.h"
 #include "pubkey/Numbers.h"
-#include "shell/Commands.h"
-#include "shell/Log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,14 +14,6 @@ namespace {
 
 class DiscardingLog final : public Log {
     void append(std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
-};
-
-class GrowingLog final : public Log {
-public:
-    std::vector<std::string> lines;
-
-private:
-    void append(std::string_view line) override { lines.emplace_back(line); }
 };
 
 // One click of the command with index state.range(0), into a log that
@@ -36,7 +29,7 @@ void click(benchmark::State &state)
     state.SetLabel(std::string(command.consoleName));
 }
 BENCHMARK(click<DiscardingLog>)->DenseRange(0, 2);
-BENCHMARK(click<GrowingLog>)->DenseRange(0, 2)->Iterations(10000); // a long session of clicks
+BENCHMARK(click<VectorLog>)->DenseRange(0, 2)->Iterations(10000); // a long session of clicks
 
 // The RSA example's coprimality test of a draw against Y = 126000.
 void nod(benchmark::State &state)

@@ -2,6 +2,8 @@
 // the log takes: clicks Button1 until the log holds 0, 1,000 and 10,000
 // protocols and times the clicks at each level, repaint included.
 //   window_bench [LEVEL...]     (default 0 1000 10000)
+#include "ResidentMemory.h"
+#include "des/Des.h"
 #include "shell/Unit1.h"
 #include "pubkey/Generator.h"
 
@@ -13,22 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 #include <vector>
-
-namespace {
-
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -66,7 +53,7 @@ int main(int argc, char **argv)
         clicks += timedClicks;
         std::nth_element(times.begin(), times.begin() + timedClicks / 2, times.end());
         const long kib = residentKiB();
-        const double lines = 109.0 * static_cast<double>(clicks);
+        const double lines = double(desProtocolLines) * static_cast<double>(clicks);
         std::printf("%10ld %14.3f %14.1f %12.0f\n", level, times[timedClicks / 2], kib / 1024.0,
                     (kib - baseKiB) * 1024.0 / lines);
         std::fflush(stdout);

@@ -1,6 +1,6 @@
 #include "Bits.h"
 
-#include "shell/Log.h"
+#include "log/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,35 +69,29 @@ void writeRow(std::span<const std::uint8_t> cells, char *out)
     }
 }
 
+void showRow(Log &log, std::string_view label, std::span<const std::uint8_t> cells)
+{
+    LineBuilder line;
+    line.append(label);
+    writeRow(cells, line.extend(3 * cells.size()));
+    log.add(line.text());
+}
+
 } // namespace
 
 std::string bitsRow(std::span<const std::uint8_t> cells)
 {
-    std::string row(3 * cells.size() + 1, ' ');
-    writeRow(cells, row.data());
-    row.pop_back();
-    return row;
+    LineBuilder line;
+    writeRow(cells, line.extend(3 * cells.size()));
+    return std::string(line.text());
 }
 
 void ShowBits32(Log &log, const TBits32 &v)
 {
-    std::array<char, 3 * std::tuple_size_v<TBits32> + 1> row;
-    writeRow(v, row.data());
-    log.add(std::string_view(row.data(), row.size() - 1));
+    showRow(log, {}, v);
 }
 
 void ShowBits16(Log &log, const TBits16 &v, std::string_view label)
 {
-    // Labels are short: the line is built on the stack when it fits.
-    constexpr std::size_t rowSize = 3 * std::tuple_size_v<TBits16>;
-    std::array<char, 128> small;
-    std::string large;
-    char *line = small.data();
-    if (label.size() + rowSize + 1 > small.size()) {
-        large.resize(label.size() + rowSize + 1);
-        line = large.data();
-    }
-    label.copy(line, label.size());
-    writeRow(v, line + label.size());
-    log.add(std::string_view(line, label.size() + rowSize));
+    showRow(log, label, v);
 }

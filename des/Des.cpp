@@ -1,10 +1,11 @@
 #include "Des.h"
 
-#include "shell/Log.h"
+#include "log/Log.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 TBits32 applyTable(const TBits32 &x, const TBits32 &table)
 {
@@ -50,40 +51,67 @@ constexpr std::array<RoundTexts, 4> decryptionTexts = {{
 }};
 constexpr std::array<std::string_view, 4> keyLabels = {"Ключ K1:", "Ключ K2:", "Ключ K3:", "Ключ K4:"};
 
-// The seven lines of every round: its heading, the halves going in, the key,
-// the round function and a blank line.
-void showRound(Log &log, const RoundTexts &texts, const Halves &in, const TBits16 &key, const TBits16 &f)
-{
-    log.add(texts.heading);
-    ShowBits16(log, in.left, texts.left);
-    ShowBits16(log, in.right, texts.right);
-    ShowBits16(log, key, texts.key);
-    log.add(texts.f);
-    ShowBits16(log, f, "   ");
-    log.add("");
-}
+using RoundKeys = std::array<TBits16, 4>;
+
+// One Feistel round: the halves it gives and the value of its round function.
+struct Round {
+    Halves out;
+    TBits16 f;
+};
 
 // Encryption round n maps (L(n-1), R(n-1)) with key Kn to
 // (R(n-1), L(n-1) xor f), f = R(n-1) xor Kn.
-Halves encryptionRound(Log &log, const RoundTexts &texts, const Halves &in, const TBits16 &key)
+Round encryptionRound(const Halves &in, const TBits16 &key)
 {
     const TBits16 f = XorHalves(in.right, key);
-    showRound(log, texts, in, key, f);
-    return {in.right, XorHalves(in.left, f)};
+    return {{in.right, XorHalves(in.left, f)}, f};
 }
 
 // Decryption with key Ki maps (L(i), R(i)) to (R(i) xor f, L(i)),
 // f = L(i) xor Ki: the inverse of encryption round i.
-Halves decryptionRound(Log &log, const RoundTexts &texts, const Halves &in, const TBits16 &key)
+Round decryptionRound(const Halves &in, const TBits16 &key)
 {
     const TBits16 f = XorHalves(in.left, key);
-    showRound(log, texts, in, key, f);
-    return {XorHalves(in.right, f), in.left};
+    return {{XorHalves(in.right, f), in.left}, f};
 }
 
-} // namespace
+// The texts under the last round: the labels of the halves it gives and the
+// heading of the block they join into.
+struct RoundsEnd {
+    std::string_view left, right, joined;
+};
 
-void desDemonstration(Log &log, std::int32_t variant)
+// Four rounds from the halves of block with the keys in the order given, each
+// in its seven lines (heading, the halves going in, the key, the round
+// function and a blank line), then the halves they give, joined without a
+// swap. Returns the joined block.
+TBits32 runRounds(Log &log, const TBits32 &block, const std::array<RoundTexts, 4> &texts, const RoundKeys &keys,
+                  Round (*round)(const Halves &, const TBits16 &), const RoundsEnd &end)
+{
+    Halves halves{LeftHalf(block), RightHalf(block)};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Round step = round(halves, keys[i]);
+        log.add(texts[i].heading);
+        ShowBits16(log, halves.left, texts[i].left);
+        ShowBits16(log, halves.right, texts[i].right);
+        ShowBits16(log, keys[i], texts[i].key);
+        log.add(texts[i].f);
+        ShowBits16(log, step.f, "   ");
+        log.add("");
+        halves = step.out;
+    }
+    ShowBits16(log, halves.left, end.left);
+    ShowBits16(log, halves.right, end.right);
+    log.add(end.joined);
+    const TBits32 joined = JoinHalves(halves.left, halves.right);
+    ShowBits32(log, joined);
+    return joined;
+}
+
+// The message bytes and the key words, each wrapping as the protocol's
+// formulas say, and the round keys cut from K' and K''. Returns the message
+// vector and K1 to K4.
+std::pair<TBits32, RoundKeys> messageAndKeys(Log &log, std::int32_t variant)
 {
     // Message bytes: the variant and three sums, each wrapping modulo 256.
     const std::uint8_t M1 = static_cast<std::uint8_t>(variant);
@@ -119,8 +147,7 @@ void desDemonstration(Log &log, std::int32_t variant)
     ShowBits32(log, ToBits32(KDoublePrime));
     log.add("");
 
-    // K1 to K4.
-    const std::array<TBits16, 4> roundKeys = {
+    const RoundKeys roundKeys = {
         RightHalf(ToBits32(KPrime)), LeftHalf(ToBits32(KPrime)),
         RightHalf(ToBits32(KDoublePrime)), LeftHalf(ToBits32(KDoublePrime)),
     };
@@ -128,55 +155,60 @@ void desDemonstration(Log &log, std::int32_t variant)
     for (std::size_t i = 0; i < roundKeys.size(); ++i)
         ShowBits16(log, roundKeys[i], keyLabels[i]);
     log.add("");
+    return {message, roundKeys};
+}
 
-    // invIP is IP read backwards, as the protocol prints it.
-    TBits32 invIP;
-    std::reverse_copy(IP.begin(), IP.end(), invIP.begin());
-
+// The initial permutation, the rounds with K1 to K4 and the closing
+// permutation invIP. Returns the ciphertext C.
+TBits32 encrypt(Log &log, const TBits32 &message, const RoundKeys &keys)
+{
     log.add("Прямая перестановка задается вектором IP=");
     ShowBits32(log, IP);
     log.add("Результат прямой перестановки IP:");
-    TBits32 temp32 = applyTable(message, IP);
-    ShowBits32(log, temp32);
+    const TBits32 permuted = applyTable(message, IP);
+    ShowBits32(log, permuted);
 
-    Halves halves{LeftHalf(temp32), RightHalf(temp32)};
-    for (std::size_t i = 0; i < roundKeys.size(); ++i)
-        halves = encryptionRound(log, encryptionTexts[i], halves, roundKeys[i]);
-    ShowBits16(log, halves.left, "L4=");
-    ShowBits16(log, halves.right, "R4=");
-    log.add("Результат перед обратной перестановкой temp32:");
-    temp32 = JoinHalves(halves.left, halves.right);
-    ShowBits32(log, temp32);
+    const TBits32 joined = runRounds(log, permuted, encryptionTexts, keys, encryptionRound,
+                                     {"L4=", "R4=", "Результат перед обратной перестановкой temp32:"});
     log.add("");
     log.add("Обратная перестановка задается вектором invIP=");
     ShowBits32(log, invIP);
     log.add("Результат обратной перестановки C[invIP[i]]:=temp32[i]");
-    const TBits32 C = applyTable(temp32, invIP);
+    const TBits32 C = applyTable(joined, invIP);
     ShowBits32(log, C);
     log.add("");
     log.add("");
+    return C;
+}
 
-    // Decryption undoes every step in reverse: the closing permutation first
-    // (temp32[i] = C[invIP[i]]), then the rounds with the keys K4 to K1, and
-    // last the initial permutation (M[i] = temp32[IP[i]]).
+// The encryption backwards: IP undoes the closing permutation of C, the
+// rounds take the keys from K4 down to K1, and invIP undoes the initial
+// permutation, which gives the message back.
+void decrypt(Log &log, const TBits32 &C, const TBits32 &message, const RoundKeys &keys)
+{
     log.add("НАЧАЛО ДЕШИФРОВАНИЯ");
     const TBits32 savedMessage = message;
-    temp32 = undoTable(C, invIP);
     log.add("Результат обратной перестановки temp32[invIP[i]]:=M[i]:");
-    ShowBits32(log, temp32);
+    const TBits32 start = applyTable(C, IP);
+    ShowBits32(log, start);
 
-    halves = {LeftHalf(temp32), RightHalf(temp32)};
-    for (std::size_t i = 0; i < roundKeys.size(); ++i)
-        halves = decryptionRound(log, decryptionTexts[i], halves, roundKeys[roundKeys.size() - 1 - i]);
-    ShowBits16(log, halves.left, "L0=");
-    ShowBits16(log, halves.right, "R0=");
-    log.add("Результат перед обратной перестановкой:");
-    temp32 = JoinHalves(halves.left, halves.right);
-    ShowBits32(log, temp32);
+    const RoundKeys backwards = {keys[3], keys[2], keys[1], keys[0]};
+    const TBits32 joined = runRounds(log, start, decryptionTexts, backwards, decryptionRound,
+                                     {"L0=", "R0=", "Результат перед обратной перестановкой:"});
     log.add("Результат обратной перестановки M:");
-    ShowBits32(log, undoTable(temp32, IP));
+    ShowBits32(log, applyTable(joined, invIP));
     log.add("Исходное значение M:");
     ShowBits32(log, savedMessage);
+    // The two tables once more, under the message, for comparison.
     ShowBits32(log, IP);
     ShowBits32(log, invIP);
+}
+
+} // namespace
+
+void desDemonstration(Log &log, std::int32_t variant)
+{
+    const auto [message, roundKeys] = messageAndKeys(log, variant);
+    const TBits32 C = encrypt(log, message, roundKeys);
+    decrypt(log, C, message, roundKeys);
 }

@@ -2,18 +2,41 @@
 
 #include "Bits.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Log;
 
 // The initial permutation of the toy cipher, as a scatter table: cell i of the
-// block moves to cell IP[i]. It reads the block as four bytes stacked into a
-// 4 x 8 matrix and writes out its columns, the odd ones first (1, 3, 5, 7,
-// then 0, 2, 4, 6), each from the bottom byte up: DES's initial permutation
-// on a quarter of its block.
-inline constexpr TBits32 IP = {19, 3,  23, 7,  27, 11, 31, 15, 18, 2,  22,
-                               6,  26, 10, 30, 14, 17, 1,  21, 5,  25, 9,
-                               29, 13, 16, 0,  20, 4,  24, 8,  28, 12};
+// block moves to cell IP[i]. It reads the block as its four bytes stacked into
+// a 4 x 8 matrix, cell i in row i / 8 and column i % 8, and permutes the rows
+// and the columns. As DES's initial permutation does, it sorts the cells by
+// the parity of their numbers, counted from 0: bytes 1 and 3 (M2 and M4) go to
+// the left half and bytes 0 and 2 (M1 and M3) to the right, and within every
+// byte the odd columns move ahead of the even ones.
+//
+// Each of the two permutations, applied twice, reverses its rows or columns,
+// so IP applied twice reverses the block (IP[IP[i]] = 31 - i). That is what
+// makes the protocol's invIP, the table IP read backwards, the inverse of IP:
+// invIP[IP[i]] = IP[31 - IP[i]] = IP[IP[IP[i]]] = i, since IP applied four
+// times is the identity. So the ciphertext is the inverse permutation of the
+// last round's output, as DES's final permutation is.
+inline constexpr TBits32 IP = [] {
+    constexpr std::uint8_t rowTo[4] = {2, 0, 3, 1};
+    constexpr std::uint8_t columnTo[8] = {6, 0, 4, 2, 5, 3, 7, 1};
+    TBits32 table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<std::uint8_t>(8 * rowTo[i / 8] + columnTo[i % 8]);
+    return table;
+}();
+
+// invIP of the protocol: IP read backwards, invIP[i] = IP[31 - i].
+inline constexpr TBits32 invIP = [] {
+    TBits32 table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = IP[table.size() - 1 - i];
+    return table;
+}();
 
 // y with y[table[i]] = x[i]: cell i of x goes to cell table[i] of y.
 // table must be a permutation of 0..31.
@@ -22,8 +45,11 @@ TBits32 applyTable(const TBits32 &x, const TBits32 &table);
 // x with x[i] = y[table[i]]: the inverse of applyTable with the same table.
 TBits32 undoTable(const TBits32 &y, const TBits32 &table);
 
+// The number of lines one DES protocol has.
+inline constexpr std::size_t desProtocolLines = 109;
+
 // The DES worked example for a student variant: the message bytes and key
 // words derived from the variant (taken as a byte), the four round keys, the
 // initial permutation, four Feistel rounds, the closing permutation and the
-// decryption that gives the message back. Appends 109 lines.
+// decryption that gives the message back. Appends desProtocolLines lines.
 void desDemonstration(Log &log, std::int32_t variant);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
+
 class Generator;
 class Log;
 
+// The number of lines one ElGamal protocol has.
+inline constexpr std::size_t elGamalProtocolLines = 18;
+
 // The ElGamal worked example: the prime P = 601, two numbers drawn below
 // P - 1, two exponents S1 and S2 drawn until they are coprime to P - 1, and
-// the inverse of L = 324 modulo P. Appends 18 lines; the draws take the lines
-// of Q, Kc, S1 and S2.
+// the inverse of L = 324 modulo P. Appends elGamalProtocolLines lines; the
+// draws take the lines of Q, Kc, S1 and S2.
 void elGamalDemonstration(Log &log, Generator &generator);

@@ -1,10 +1,9 @@
 #include "Rsa.h"
 
-#include "Generator.h"
+#include "Draw.h"
 #include "Numbers.h"
-#include "shell/Log.h"
+#include "log/Log.h"
 
-#include <string>
 
 namespace {
 
@@ -39,15 +38,12 @@ void rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
 
     // Ko must differ from both primes, exceed 1 and be coprime with Y.
     log.add("Генерируем случайное Ko, пока не выполнятся условия RSA");
-    std::uint64_t draws = 0;
-    std::int32_t Ko;
-    do {
-        Ko = generator.random(Y);
-        ++draws;
-    } while (Ko == P || Ko == Q || Ko <= 1 || NOD(static_cast<std::uint32_t>(Ko), static_cast<std::uint32_t>(Y)) != 1);
-    log.add(std::to_string(draws) + ") Ko=" + std::to_string(Ko));
+    const CountedDraw Ko = drawUntil(log, generator, Y, "Ko", [&](std::int32_t draw) {
+        return draw != P && draw != Q && draw > 1
+               && NOD(static_cast<std::uint32_t>(draw), static_cast<std::uint32_t>(Y)) == 1;
+    });
     log.add("Вычисляем Kc по алгоритму Эвклида");
-    log.add("Kc=", Evklid(Ko, Y));
+    log.add("Kc=", Evklid(Ko.value, Y));
     log.add("");
     log.add("");
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -21,10 +22,14 @@ constexpr bool rsaFormulasFit(std::int64_t L)
            && message >= 0 && fits(message * 233);
 }
 
+// The number of lines one RSA protocol has.
+inline constexpr std::size_t rsaProtocolLines = 20;
+
 // The RSA worked example for a student variant L: the two primes found
 // upward from values computed from L, the modulus N and Euler's function Y,
 // a public exponent Ko drawn until it suits, its inverse Kc, and a message
-// computed from L in two decimal blocks. Appends 20 lines; only the line with
-// the number of draws and Ko and the line with Kc depend on the generator.
+// computed from L in two decimal blocks. Appends rsaProtocolLines lines;
+// only the line with the number of draws and Ko and the line with Kc depend
+// on the generator.
 // Requires rsaFormulasFit(L); other variants wrap around.
 void rsaDemonstration(Log &log, Generator &generator, std::int32_t L);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +97,24 @@ TEST(Bits, PrintersAppendOneLineEach)
     EXPECT_TRUE(log.lines[2].starts_with("     1"));
     EXPECT_EQ(log.lines[3], "Ключ K1:" + rowOfBits(0x348Du, 16));
     EXPECT_EQ(log.lines[4], rowOfBits(0, 16));
+}
+
+// Lines longer than the builder's stack buffer are built whole all the same,
+// whichever piece crosses its end.
+TEST(Bits, LongLinesAreBuiltWhole)
+{
+    const std::string longLabel(200, 'x'), nearlyFull(120, 'y');
+    VectorLog log;
+    ShowBits16(log, TBits16{}, longLabel);
+    ShowBits16(log, LeftHalf(ToBits32(0x80000000u)), nearlyFull);
+    log.add(longLabel, -9223372036854775807 - 1);
+    log.add(nearlyFull, 123456789);
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(log.lines[0], longLabel + rowOfBits(0, 16));
+    EXPECT_EQ(log.lines[1], nearlyFull + rowOfBits(0x8000u, 16));
+    EXPECT_EQ(log.lines[2], longLabel + "-9223372036854775808");
+    EXPECT_EQ(log.lines[3], nearlyFull + "123456789");
+    EXPECT_EQ(bitsRow(std::vector<std::uint8_t>(100, 1)).size(), 300u);
 }
 
 } // namespace

@@ -12,6 +12,24 @@ namespace {
 
 using Cells = std::vector<int>;
 
+// Where the protocol's parts stand, counted from 1; the headings at these
+// lines are checked below, so the rest of the tests count from them.
+namespace at {
+constexpr int ipTable = 27;           // the row of IP, under its heading
+constexpr int permuted = 29;          // IP applied to the message
+constexpr int encryptionRound1 = 30;  // the first of four rounds of seven lines
+constexpr int encryptionEnd = 58;     // L4, R4, the heading and the joined block
+constexpr int invIPTable = 64;
+constexpr int ciphertext = 66;
+constexpr int decryption = 69;        // "НАЧАЛО ДЕШИФРОВАНИЯ"
+constexpr int decryptionStart = 71;   // the block the decryption rounds start from
+constexpr int decryptionRound1 = 72;
+constexpr int decryptionEnd = 100;    // L0, R0, the heading and the joined block
+constexpr int closingRow = 105;
+constexpr int message = 10;
+constexpr int roundLines = 7;
+} // namespace at
+
 class DesProtocol : public ::testing::Test {
 protected:
     void SetUp() override
@@ -131,7 +149,7 @@ TEST_F(DesProtocol, EncryptionRoundsAndCiphertext)
 
     Cells left = firstHalf(cells(29)), right = secondHalf(cells(29));
     for (int round = 1; round <= 4; ++round) {
-        const int first = 30 + 7 * (round - 1);
+        const int first = at::encryptionRound1 + at::roundLines * (round - 1);
         const std::string was = std::to_string(round - 1), key = "K" + std::to_string(round);
         EXPECT_EQ(line(first), "Цикл шифрования " + std::to_string(round));
         EXPECT_EQ(cells(first + 1, "L" + was + "="), left);
@@ -144,10 +162,10 @@ TEST_F(DesProtocol, EncryptionRoundsAndCiphertext)
         EXPECT_EQ(line(first + 6), "");
         left = std::exchange(right, xorCells(left, f));
     }
-    EXPECT_EQ(cells(58, "L4="), left);
-    EXPECT_EQ(cells(59, "R4="), right);
-    EXPECT_EQ(line(60), "Результат перед обратной перестановкой temp32:");
-    EXPECT_EQ(cells(61), concat(left, right));
+    EXPECT_EQ(cells(at::encryptionEnd, "L4="), left);
+    EXPECT_EQ(cells(at::encryptionEnd + 1, "R4="), right);
+    EXPECT_EQ(line(at::encryptionEnd + 2), "Результат перед обратной перестановкой temp32:");
+    EXPECT_EQ(cells(at::encryptionEnd + 3), concat(left, right));
     EXPECT_EQ(line(62), "");
     EXPECT_EQ(line(65), "Результат обратной перестановки C[invIP[i]]:=temp32[i]");
     EXPECT_EQ(cells(66), scatter(cells(61), invIP));
@@ -169,7 +187,7 @@ TEST_F(DesProtocol, DecryptionGivesTheMessageBack)
 
     Cells left = firstHalf(cells(71)), right = secondHalf(cells(71));
     for (int round = 1; round <= 4; ++round) {
-        const int first = 72 + 7 * (round - 1);
+        const int first = at::decryptionRound1 + at::roundLines * (round - 1);
         const std::string index = std::to_string(5 - round), key = "K" + index;
         EXPECT_EQ(line(first), "Цикл дешифрования " + std::to_string(round));
         EXPECT_EQ(cells(first + 1, "L" + index + "="), left);
@@ -183,19 +201,55 @@ TEST_F(DesProtocol, DecryptionGivesTheMessageBack)
         right = std::exchange(left, xorCells(right, f));
         // Each decryption round gives the halves that went into the
         // encryption round with the same key.
-        const int encryption = 30 + 7 * (4 - round);
+        const int encryption = at::encryptionRound1 + at::roundLines * (4 - round);
         EXPECT_EQ(left, cells(encryption + 1, "L" + std::to_string(4 - round) + "=")) << round;
         EXPECT_EQ(right, cells(encryption + 2, "R" + std::to_string(4 - round) + "=")) << round;
     }
-    EXPECT_EQ(cells(100, "L0="), left);
-    EXPECT_EQ(cells(101, "R0="), right);
-    EXPECT_EQ(line(102), "Результат перед обратной перестановкой:");
-    EXPECT_EQ(cells(103), concat(left, right));
+    EXPECT_EQ(cells(at::decryptionEnd, "L0="), left);
+    EXPECT_EQ(cells(at::decryptionEnd + 1, "R0="), right);
+    EXPECT_EQ(line(at::decryptionEnd + 2), "Результат перед обратной перестановкой:");
+    EXPECT_EQ(cells(at::decryptionEnd + 3), concat(left, right));
     EXPECT_EQ(line(103), line(29));
     EXPECT_EQ(line(104), "Результат обратной перестановки M:");
     EXPECT_EQ(line(106), "Исходное значение M:");
     EXPECT_EQ(line(107), line(10));
     EXPECT_EQ(line(105), line(107));
+}
+
+TEST_F(DesProtocol, InitialPermutationByHand)
+{
+    // The block as four bytes in rows, bits in columns: row r goes to row
+    // (2, 0, 3, 1)[r], column c to column (6, 0, 4, 2, 5, 3, 7, 1)[c]. Row 0
+    // of IP is 8 * 2 + those columns, row 1 is 8 * 0 + them, and so on.
+    EXPECT_EQ(cells(at::ipTable), (Cells{22, 16, 20, 18, 21, 19, 23, 17, 6,  0,  4,  2,  5,  3,  7,  1,
+                                         30, 24, 28, 26, 29, 27, 31, 25, 14, 8,  12, 10, 13, 11, 15, 9}));
+    // M = 68 ED 32 81. A byte b0..b7 (b0 the high bit) becomes
+    // b1 b7 b3 b5 b2 b4 b0 b6, and the bytes come in the order M2 M4 M1 M3:
+    // ED -> DE, 81 -> 42, 68 -> 8C, 32 -> 29.
+    EXPECT_EQ(line(at::permuted), rowOfBits(0xDE428C29u));
+}
+
+TEST_F(DesProtocol, InvIPIsTheInverseOfIPAndTheDecryptionMirrorsTheEncryption)
+{
+    const Cells ip = cells(at::ipTable), invIP = cells(at::invIPTable);
+    // Scattered through IP and then through invIP, every unit vector, and
+    // so every vector, comes back.
+    for (int i = 0; i < 32; ++i) {
+        Cells unit(32, 0);
+        unit[i] = 1;
+        EXPECT_EQ(scatter(scatter(unit, ip), invIP), unit) << "cell " << i;
+    }
+    EXPECT_EQ(scatter(scatter(cells(at::message), ip), invIP), cells(at::message));
+    // C is the inverse permutation of the last round's block: gathering it
+    // back through invIP gives that block.
+    const Cells C = cells(at::ciphertext), beforeClosing = cells(at::encryptionEnd + 3);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(C[invIP[i]], beforeClosing[i]) << "cell " << i;
+    // The decryption starts from IP applied to C and ends with invIP applied
+    // to its last block.
+    EXPECT_EQ(cells(at::decryptionStart), scatter(C, ip));
+    EXPECT_EQ(cells(at::closingRow), scatter(cells(at::decryptionEnd + 3), invIP));
+    EXPECT_EQ(line(at::decryption), "НАЧАЛО ДЕШИФРОВАНИЯ");
 }
 
 TEST(Des, EveryClickAppendsTheSameLines)
@@ -230,6 +284,13 @@ TEST(Des, TablesMoveEveryCellOnce)
     TBits32 reversed;
     std::reverse_copy(IP.begin(), IP.end(), reversed.begin());
     EXPECT_EQ(undoTable(applyTable(message, reversed), reversed), message);
+    EXPECT_EQ(reversed, invIP);
+    for (std::size_t i = 0; i < 32; ++i) {
+        TBits32 unit{};
+        unit[i] = 1;
+        EXPECT_EQ(applyTable(applyTable(unit, IP), invIP), unit) << "cell " << i;
+        EXPECT_EQ(applyTable(applyTable(unit, invIP), IP), unit) << "cell " << i;
+    }
 }
 
 } // namespace

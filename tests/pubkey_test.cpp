@@ -3,7 +3,7 @@
 #include "pubkey/Generator.h"
 #include "pubkey/Numbers.h"
 #include "pubkey/Rsa.h"
-#include "shell/Commands.h"
+#include "commands/Commands.h"
 #include "VectorLog.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +186,23 @@ TEST(RsaVariants, BoundsAreWhereTheFormulasLeave32Bits)
     EXPECT_FALSE(rsaFormulasFit(-43));
     EXPECT_LE(smallestVariant, studentVariant);
     EXPECT_GE(largestVariant, studentVariant);
+
+    // The formulas themselves, in 64 bits, at each bound and one beyond.
+    constexpr long long int32Max = 2147483647;
+    const auto qSquare = [](long long L) { return (L * 5 + 129) * (L * 5 + 129); };
+    const auto message = [](long long L) { return (L * 3 + 127) * 233; };
+    EXPECT_LE(qSquare(largestVariant), int32Max);      // 46339^2 = 2147302921
+    EXPECT_GT(qSquare(largestVariant + 1), int32Max);  // 46344^2 = 2147766336
+    EXPECT_GE(message(smallestVariant), 0);            // 1 * 233
+    EXPECT_LT(message(smallestVariant - 1), 0);        // -2 * 233
+    // At both bounds the protocol is whole and its message is the formula's.
+    for (const std::int32_t L : {smallestVariant, largestVariant}) {
+        VectorLog log;
+        Generator generator;
+        rsaDemonstration(log, generator, L);
+        ASSERT_EQ(log.lines.size(), 20u) << L;
+        EXPECT_EQ(log.lines[15], "M=(L*3+127)*233 = " + std::to_string(message(L))) << L;
+    }
 }
 
 TEST(RsaVariants, AnotherVariantByHand)

@@ -30,7 +30,7 @@ QString protocol(std::size_t command, int clicks = 1)
 // on numbers that are not coprime.
 const CommandTable failingCommands = {{
     programCommands()[0],
-    {"RSA", "rsa", "fails",
+    {"RSA", "rsa", "fails", 2,
      [](Log &log, Generator &generator, std::int32_t) {
          log.add("before the error");
          log.add("L=", generator.random(100));
@@ -265,9 +265,10 @@ private slots:
     // twice the pixels on the screen, and every button still hits.
     void scalesAsAWhole()
     {
+        // The offscreen screen has a ratio of 1 of its own.
         const qreal expected = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                                    ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-                                   : form->devicePixelRatioF();
+                                   : 1.0;
         QCOMPARE(form->devicePixelRatioF(), expected);
         const QPixmap shot = form->grab();
         QCOMPARE(shot.size(), (QSizeF(843, 463) * expected).toSize());

@@ -3,28 +3,15 @@
 // and the memory must be what the lines explain.
 #include "shell/Unit1.h"
 #include "pubkey/Generator.h"
+#include "ResidentMemory.h"
 #include "VectorLog.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
-#include <fstream>
 #include <random>
 #include <string>
-
-namespace {
-
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:"))
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-} // namespace
 
 class TestSoak : public QObject {
     Q_OBJECT

@@ -19,22 +19,15 @@ status=$?
     grep -q '^Project1: cannot open the window: could not connect to display' "$work/err" && pass ||
     fail "start without a display: exit code $status, stderr '$(cat "$work/err")'"
 
-display=
-for n in $(seq 91 160); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-app=
+xvfb= app=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+start_xvfb 91 160 || exit 1
 
 "$project1" >"$work/app.log" 2>&1 &
 app=$!

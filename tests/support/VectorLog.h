@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Log.h"
+#include "log/Log.h"
 
 #include <string>
 #include <string_view>

@@ -78,3 +78,34 @@ std::optional<std::string> toWindows1251(std::string_view utf8)
     }
     return bytes;
 }
+
+std::optional<std::string> fromWindows1251(std::string_view bytes)
+{
+    std::string utf8;
+    utf8.reserve(2 * bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        const char32_t c = b < 0x80 ? b : b >= 0xC0 ? 0x0410 + (b - 0xC0) : upperHalf[b - 0x80];
+        if (c == 0)
+            return std::nullopt;
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | c >> 6);
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | c >> 12);
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();)
+        if (!decodeUtf8(text, pos))
+            return false;
+    return true;
+}

@@ -1,8 +1,8 @@
 #include "pubkey/Generator.h"
 #include "pubkey/Numbers.h"
-#include "shell/Commands.h"
-#include "shell/Console.h"
-#include "shell/Windows1251.h"
+#include "commands/Commands.h"
+#include "console/Console.h"
+#include "console/Windows1251.h"
 #include "VectorLog.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +96,16 @@ std::variant<ConsoleRequest, UsageError> parse(std::vector<std::string_view> arg
     return parseConsoleArguments(programCommands(), args);
 }
 
+// The variants a request works for, one after the other.
+std::vector<std::int32_t> variantsOf(const std::variant<ConsoleRequest, UsageError> &parsed)
+{
+    std::vector<std::int32_t> variants;
+    for (const VariantRange &range : std::get<ConsoleRequest>(parsed).variants)
+        for (std::int32_t variant = range.first; variant <= range.last; ++variant)
+            variants.push_back(variant);
+    return variants;
+}
+
 TEST(ConsoleArguments, AcceptedForms)
 {
     const CommandTable &table = programCommands();
@@ -123,10 +133,10 @@ TEST(ConsoleArguments, AcceptedForms)
         EXPECT_EQ(request.crlf, c.crlf);
         EXPECT_EQ(request.commands, c.commands);
     }
-    EXPECT_EQ(std::get<ConsoleRequest>(parse({"des"})).variants, std::vector<std::int32_t>{});
-    EXPECT_EQ(std::get<ConsoleRequest>(parse({"--variant", "7", "des", "--variant=9242"})).variants,
+    EXPECT_EQ(variantsOf(parse({"des"})), std::vector<std::int32_t>{});
+    EXPECT_EQ(variantsOf(parse({"--variant", "7", "des", "--variant=9242"})),
               (std::vector<std::int32_t>{7, 9242}));
-    EXPECT_EQ(std::get<ConsoleRequest>(parse({"--variants=-2-1", "--variants", "5-5", "des"})).variants,
+    EXPECT_EQ(variantsOf(parse({"--variants=-2-1", "--variants", "5-5", "des"})),
               (std::vector<std::int32_t>{-2, -1, 0, 1, 5}));
     EXPECT_EQ(std::get<ConsoleRequest>(parse({"--help", "nonsense"})).action, ConsoleRequest::Action::Help);
     EXPECT_EQ(std::get<ConsoleRequest>(parse({"nonsense", "--bad", "--help"})).action,
@@ -161,6 +171,16 @@ TEST(ConsoleArguments, ErrorsNameWhatWasWrong)
         {{"--crlf=yes", "des"}, "unknown option '--crlf=yes'"},
         {{"des", "bogus"}, "unknown command 'bogus'"},
         {{"--", "--help"}, "unknown command '--help'"},
+        // An option's value is its value, whatever it looks like.
+        {{"--variant", "--help", "des"}, "'--help' is not a variant number"},
+        {{"--variant", "--crlf", "des"}, "'--crlf' is not a variant number"},
+        {{"--encoding", "--version", "des"}, "unknown encoding '--version'"},
+        // Any string of digits outside the range is out of range.
+        {{"--variant=99999999999999999999999", "des"}, "variant 99999999999999999999999 is out of range"},
+        {{"--variant=-99999999999999999999999", "des"}, "variant -99999999999999999999999 is out of range"},
+        {{"--variant=--5", "des"}, "'--5' is not a variant number"},
+        {{"--variant=+5", "des"}, "'+5' is not a variant number"},
+        {{"--encoding=utf-16", "des"}, "unknown encoding 'utf-16'"},
     };
     for (const auto &[args, start] : cases) {
         const auto parsed = parse(args);
@@ -168,6 +188,41 @@ TEST(ConsoleArguments, ErrorsNameWhatWasWrong)
         EXPECT_TRUE(std::get<UsageError>(parsed).message.starts_with(start))
             << std::get<UsageError>(parsed).message;
     }
+}
+
+TEST(ConsoleArguments, EncodingsGoByTheirIconvNamesInAnyCase)
+{
+    for (const std::string_view name : {"utf-8", "UTF-8", "utf8", "UTF8", "Utf-8"})
+        EXPECT_FALSE(std::get<ConsoleRequest>(parse({"--encoding", name, "des"})).windows1251) << name;
+    for (const std::string_view name : {"cp1251", "CP1251", "windows-1251", "WINDOWS-1251", "ms-cyrl", "MS-CYRL"})
+        EXPECT_TRUE(std::get<ConsoleRequest>(parse({"--encoding", name, "des"})).windows1251) << name;
+}
+
+TEST(ConsoleArguments, ManyRangesCostNoMoreThanTheirArguments)
+{
+    // 60,000 whole ranges: 555 million variants, held as 60,000 pairs.
+    std::vector<std::string_view> args(60000, "--variants=-42-9242");
+    args.push_back("des");
+    const auto parsed = parse(args);
+    ASSERT_TRUE(std::holds_alternative<ConsoleRequest>(parsed));
+    EXPECT_EQ(std::get<ConsoleRequest>(parsed).variants.size(), 60000u);
+    EXPECT_EQ(std::get<ConsoleRequest>(parsed).variantCount(), 60000LL * 9285);
+    args.push_back("--bad");
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parse(args)));
+}
+
+TEST(ConsoleMessages, QuoteArgumentsAsOneLineOfPlainText)
+{
+    EXPECT_EQ(quoted("aes"), "'aes'");
+    EXPECT_EQ(quoted(""), "''");
+    EXPECT_EQ(quoted("Эль-Гаммаля"), "'Эль-Гаммаля'");
+    EXPECT_EQ(quoted("\x1B[31mRED"), "$'\\e[31mRED'");
+    EXPECT_EQ(quoted("two\nlines\ttab\r"), "$'two\\nlines\\ttab\\r'");
+    EXPECT_EQ(quoted("it's"), "$'it\\'s'");
+    EXPECT_EQ(quoted("back\\slash\x01"), "$'back\\\\slash\\x01'");
+    // Bytes that are not UTF-8 by their number, good sequences kept.
+    EXPECT_EQ(quoted("\xFF\xD0\xAD\xD0"), "$'\\xFFЭ\\xD0'");
+    EXPECT_EQ(quoted("\x7F"), "$'\\x7F'");
 }
 
 std::string contents(std::FILE *file)
@@ -184,7 +239,7 @@ TEST(Console, SeveralVariantsEachStartAfreshUnderAHeading)
     const auto run = [](std::vector<std::string_view> args) {
         std::FILE *out = std::tmpfile();
         std::FILE *err = std::tmpfile();
-        EXPECT_EQ(runConsole(programCommands(), args, out, err), 0);
+        EXPECT_EQ(runConsole(programCommands(), args, {out, err}), 0);
         EXPECT_EQ(contents(err), "");
         const std::string text = contents(out);
         std::fclose(out);
@@ -204,19 +259,19 @@ TEST(Console, SeveralVariantsEachStartAfreshUnderAHeading)
 TEST(Console, AnErrorKeepsTheLinesBeforeItAndLaterCommandsRun)
 {
     const CommandTable table = {{
-        {"DES", "des", "", [](Log &log, Generator &, std::int32_t) { log.add("des"); }},
-        {"RSA", "rsa", "",
+        {"DES", "des", "", 1, [](Log &log, Generator &, std::int32_t) { log.add("des"); }},
+        {"RSA", "rsa", "", 1,
          [](Log &log, Generator &, std::int32_t) {
              log.add("before");
              throw DivisionByZero();
          }},
-        {"Эль-Гаммаля", "elgamal", "", [](Log &log, Generator &, std::int32_t) { log.add("elgamal"); }},
+        {"Эль-Гаммаля", "elgamal", "", 1, [](Log &log, Generator &, std::int32_t) { log.add("elgamal"); }},
     }};
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
     ASSERT_TRUE(out && err);
     const std::vector<std::string_view> args = {"des", "rsa", "elgamal"};
-    EXPECT_EQ(runConsole(table, args, out, err), 1);
+    EXPECT_EQ(runConsole(table, args, {out, err}), 1);
     EXPECT_EQ(contents(out), "des\nbefore\nelgamal\n");
     EXPECT_EQ(contents(err), "cryptolab: Division by zero.\n");
     std::fclose(out);

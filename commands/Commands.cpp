@@ -8,31 +8,26 @@
 
 namespace {
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringLatinCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
-
 constexpr CommandTable commands = {{
-    {"DES", "des", "the toy DES cipher on a 32-bit block, 109 lines",
+    {"DES", "des", "the toy DES cipher on a 32-bit block", desProtocolLines,
      [](Log &log, Generator &, std::int32_t variant) { desDemonstration(log, variant); }},
-    {"RSA", "rsa", "setting up an RSA key pair, 20 lines",
+    {"RSA", "rsa", "setting up an RSA key pair", rsaProtocolLines,
      [](Log &log, Generator &generator, std::int32_t variant) {
          rsaDemonstration(log, generator, variant);
      }},
-    {"Эль-Гаммаля", "elgamal", "choosing the ElGamal numbers, 18 lines",
+    {"Эль-Гаммаля", "elgamal", "choosing the ElGamal numbers", elGamalProtocolLines,
      [](Log &log, Generator &generator, std::int32_t) {
          elGamalDemonstration(log, generator);
      }},
 }};
 
 } // namespace
+
+bool equalIgnoringLatinCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 const CommandTable &programCommands()
 {

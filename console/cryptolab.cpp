@@ -1,6 +1,6 @@
-#include "Commands.h"
 #include "Console.h"
 #include "Platform.h"
+#include "commands/Commands.h"
 
 #include <string>
 #include <string_view>
@@ -10,5 +10,6 @@ int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
-    return runConsole(programCommands(), args, stdout, stderr, prepareStandardOutput);
+    return runConsole(programCommands(), args,
+                      {stdout, stderr, messagesInWindows1251(), prepareStandardOutput});
 }

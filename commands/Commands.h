@@ -3,6 +3,7 @@
 #include "pubkey/Rsa.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ struct Command {
     std::string_view caption;     // the button's caption, UTF-8
     std::string_view consoleName; // the name the console accepts besides the caption
     std::string_view summary;     // what it shows, for the console's help
+    std::size_t lines;            // the number of lines one run appends
     // Appends the protocol for the variant; the public-key examples draw from
     // the generator.
     void (*run)(Log &log, Generator &generator, std::int32_t variant);
@@ -45,6 +47,9 @@ using CommandTable = std::array<Command, 3>;
 
 // DES, RSA and ElGamal, in the order of the window's buttons.
 const CommandTable &programCommands();
+
+// Whether a and b are the same text but for the case of Latin letters.
+bool equalIgnoringLatinCase(std::string_view a, std::string_view b);
 
 // The command whose caption or console name is name, Latin letters compared
 // without case; nullptr when there is none.

@@ -23,6 +23,11 @@ std::vector<std::string> commandLineArguments(int, char **)
     return args;
 }
 
+bool messagesInWindows1251()
+{
+    return false;
+}
+
 void prepareStandardOutput(bool windows1251)
 {
     _setmode(_fileno(stdout), _O_BINARY);
@@ -32,9 +37,42 @@ void prepareStandardOutput(bool windows1251)
 
 #else
 
+#include "Windows1251.h"
+
+#include <clocale>
+#include <langinfo.h>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+bool localeIsWindows1251()
+{
+    static const bool windows1251 = [] {
+        std::setlocale(LC_CTYPE, "");
+        const std::string_view codeset = nl_langinfo(CODESET);
+        return codeset == "CP1251" || codeset == "WINDOWS-1251" || codeset == "MS-CYRL";
+    }();
+    return windows1251;
+}
+
+} // namespace
+
 std::vector<std::string> commandLineArguments(int argc, char **argv)
 {
-    return std::vector<std::string>(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (localeIsWindows1251()) {
+        for (std::string &arg : args) {
+            if (std::optional<std::string> utf8 = fromWindows1251(arg))
+                arg = std::move(*utf8);
+        }
+    }
+    return args;
+}
+
+bool messagesInWindows1251()
+{
+    return localeIsWindows1251();
 }
 
 void prepareStandardOutput(bool)

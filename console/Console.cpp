@@ -1,0 +1,456 @@
+#include "Console.h"
+
+#include "Windows1251.h"
+#include "log/Log.h"
+#include "pubkey/Generator.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view programName = "cryptolab";
+constexpr std::string_view version = CRYPTOLAB_VERSION;
+
+// A C stream behind a buffer of its own (one fwrite for many short lines),
+// which remembers why its first write failed. Being buffered, a failure may
+// show only when the stream is flushed.
+class Output {
+public:
+    explicit Output(std::FILE *stream) : stream_(stream), buffer_(capacity) {}
+
+    void write(std::string_view bytes, std::string_view more = {})
+    {
+        if (used_ + bytes.size() + more.size() > buffer_.size()) {
+            flush();
+            if (bytes.size() + more.size() > buffer_.size())
+                buffer_.resize(bytes.size() + more.size());
+        }
+        char *end = std::copy(bytes.begin(), bytes.end(), buffer_.data() + used_);
+        used_ = static_cast<std::size_t>(std::copy(more.begin(), more.end(), end) - buffer_.data());
+    }
+
+    void flush()
+    {
+        if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, stream_) != used_)
+            fail();
+        used_ = 0;
+        if (std::fflush(stream_) != 0)
+            fail();
+    }
+
+    // Flushes the stream; the reason of the first failure, or 0.
+    int finish()
+    {
+        flush();
+        if (std::ferror(stream_))
+            fail();
+        return failed_ ? (error_ ? error_ : EIO) : 0;
+    }
+
+private:
+    void fail()
+    {
+        if (!failed_)
+            error_ = errno;
+        failed_ = true;
+    }
+
+    static constexpr std::size_t capacity = std::size_t{256} * 1024;
+
+    std::FILE *stream_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+    int error_ = 0;
+};
+
+// Writes every line, converted and terminated as asked.
+class StreamLog final : public Log {
+public:
+    StreamLog(Output &out, bool windows1251, bool crlf)
+        : out_(out), windows1251_(windows1251), lineEnd_(crlf ? "\r\n" : "\n")
+    {
+    }
+
+private:
+    void append(std::string_view line) override
+    {
+        if (windows1251_) {
+            // Every text of the program has a Windows-1251 form; a line
+            // without one is written as it stands rather than lost.
+            const std::optional<std::string> bytes = toWindows1251(line);
+            out_.write(bytes ? std::string_view(*bytes) : line, lineEnd_);
+        } else {
+            out_.write(line, lineEnd_);
+        }
+    }
+
+    Output &out_;
+    bool windows1251_;
+    std::string_view lineEnd_;
+};
+
+std::string variantRangeText()
+{
+    return std::to_string(smallestVariant) + " to " + std::to_string(largestVariant);
+}
+
+// A variant number: an optional minus sign and decimal digits, nothing around
+// them. Any such number outside the range, however long, is out of range.
+std::variant<std::int32_t, UsageError> parseVariant(std::string_view text)
+{
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return UsageError{quoted(text) + " is not a variant number"};
+    std::int64_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || value < smallestVariant || value > largestVariant)
+        return UsageError{"variant " + std::string(text) + " is out of range: the variants are " + variantRangeText()};
+    return static_cast<std::int32_t>(value);
+}
+
+// FROM-TO, FROM <= TO; either may have a minus sign of its own.
+std::variant<VariantRange, UsageError> parseVariantRange(std::string_view text)
+{
+    const std::size_t dash = text.find('-', 1);
+    if (dash == std::string_view::npos)
+        return UsageError{quoted(text) + " is not a range of variants FROM-TO"};
+    const auto from = parseVariant(text.substr(0, dash));
+    const auto to = parseVariant(text.substr(dash + 1));
+    for (const auto *end : {&from, &to})
+        if (const auto *error = std::get_if<UsageError>(end))
+            return *error;
+    const VariantRange range{std::get<std::int32_t>(from), std::get<std::int32_t>(to)};
+    if (range.first > range.last)
+        return UsageError{"the range of variants " + quoted(text) + " is empty"};
+    return range;
+}
+
+std::string commandList(const CommandTable &table)
+{
+    std::string list;
+    for (const Command &command : table) {
+        if (!list.empty())
+            list += ", ";
+        list += std::string(command.caption) + " (" + std::string(command.consoleName) + ")";
+    }
+    return list;
+}
+
+// Each option checks its value, if it takes one, and records it in the
+// request.
+using Failure = std::optional<UsageError>;
+
+Failure applyEncoding(ConsoleRequest &request, std::string_view name)
+{
+    // The names iconv knows the two encodings by.
+    for (const std::string_view utf8 : {"utf-8", "utf8"}) {
+        if (equalIgnoringLatinCase(name, utf8)) {
+            request.windows1251 = false;
+            return {};
+        }
+    }
+    for (const std::string_view cp1251 : {"cp1251", "windows-1251", "ms-cyrl"}) {
+        if (equalIgnoringLatinCase(name, cp1251)) {
+            request.windows1251 = true;
+            return {};
+        }
+    }
+    return UsageError{"unknown encoding " + quoted(name) + "; the encodings are utf-8 and cp1251"};
+}
+
+Failure applyVariant(ConsoleRequest &request, std::string_view text)
+{
+    const auto variant = parseVariant(text);
+    if (const auto *error = std::get_if<UsageError>(&variant))
+        return *error;
+    request.variants.push_back({std::get<std::int32_t>(variant), std::get<std::int32_t>(variant)});
+    return {};
+}
+
+Failure applyVariantRange(ConsoleRequest &request, std::string_view text)
+{
+    const auto range = parseVariantRange(text);
+    if (const auto *error = std::get_if<UsageError>(&range))
+        return *error;
+    request.variants.push_back(std::get<VariantRange>(range));
+    return {};
+}
+
+Failure applyCrlf(ConsoleRequest &request, std::string_view)
+{
+    request.crlf = true;
+    return {};
+}
+
+Failure applyHelp(ConsoleRequest &request, std::string_view)
+{
+    request.action = ConsoleRequest::Action::Help;
+    return {};
+}
+
+Failure applyVersion(ConsoleRequest &request, std::string_view)
+{
+    request.action = ConsoleRequest::Action::Version;
+    return {};
+}
+
+struct Option {
+    std::string_view name;
+    std::string_view value;    // what the help calls its value; empty for an option without one
+    std::string_view accepted; // what the value may be, for the message when it is missing
+    // For the help, its lines joined by '\n'; {variant} and {range} stand for
+    // the student's variant and the range of variants.
+    std::string_view help;
+    Failure (*apply)(ConsoleRequest &request, std::string_view value);
+};
+
+// Every option of the console, in the order of the help.
+constexpr Option options[] = {
+    {"--encoding", "NAME", "utf-8 or cp1251", "utf-8 (the default) or cp1251, the Windows-1251 bytes", applyEncoding},
+    {"--variant", "N", "a variant number",
+     "work the commands for variant N instead of {variant};\nN from {range}, beyond which the RSA formulas\nleave 32 bits",
+     applyVariant},
+    {"--variants", "FROM-TO", "a range of variants FROM-TO",
+     "every variant from FROM to TO, each from a fresh start;\nwith more than one variant in all (a repeated --variant\ngives more too), each block is headed by a line naming it",
+     applyVariantRange},
+    {"--crlf", "", "", "end every line with CR LF, for Windows programs such as\nNotepad or Word", applyCrlf},
+    {"--help", "", "", "display this help and exit", applyHelp},
+    {"--version", "", "", "output version information and exit", applyVersion},
+};
+
+std::string replaced(std::string text, std::string_view placeholder, std::string_view by)
+{
+    for (std::size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += by.size())
+        text.replace(at, placeholder.size(), by);
+    return text;
+}
+
+std::string optionList()
+{
+    std::string list;
+    for (std::size_t i = 0; i < std::size(options); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == std::size(options) ? " and " : ", ") + std::string(options[i].name);
+    return list;
+}
+
+std::string helpText(const CommandTable &table)
+{
+    std::string text = "Usage: cryptolab [OPTION]... COMMAND...\n"
+                       "Print the step-by-step protocols of the worked examples of the\n"
+                       "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
+                       "of its random generator: the same lines that the window's buttons\n"
+                       "append to its log.\n"
+                       "\n"
+                       "Commands (a button's caption or its name; Latin letters in any case):\n";
+    for (const Command &command : table) {
+        text += "  " + std::string(command.caption) + ", " + std::string(command.consoleName) + "\n" + "      "
+                + std::string(command.summary) + ", " + std::to_string(command.lines) + " lines\n";
+    }
+    text += "\nOptions:\n";
+    constexpr std::size_t column = 22;
+    for (const Option &option : options) {
+        std::string usage = "  " + std::string(option.name);
+        if (!option.value.empty())
+            usage += "=" + std::string(option.value);
+        usage.resize(std::max(column, usage.size() + 1), ' ');
+        std::string help = replaced(std::string(option.help), "{variant}", std::to_string(studentVariant));
+        help = replaced(help, "{range}", variantRangeText());
+        text += usage + replaced(help, "\n", "\n" + std::string(column, ' ')) + "\n";
+    }
+    text += "\n"
+            "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
+            "not be written, 2 if the command line is wrong.\n";
+    return text;
+}
+
+const Option *findOption(std::string_view name)
+{
+    const auto option = std::find_if(std::begin(options), std::end(options),
+                                     [name](const Option &o) { return o.name == name; });
+    return option == std::end(options) ? nullptr : option;
+}
+
+// Messages go out whole and at once, one line each; a failure to write one
+// cannot be reported anywhere.
+void writeMessage(const ConsoleStreams &streams, std::string_view message)
+{
+    std::string line = std::string(programName) + ": " + std::string(message) + "\n";
+    if (streams.messagesInWindows1251) {
+        if (std::optional<std::string> bytes = toWindows1251(line))
+            line = std::move(*bytes);
+    }
+    std::fwrite(line.data(), 1, line.size(), streams.err);
+    std::fflush(streams.err);
+}
+
+} // namespace
+
+std::int64_t ConsoleRequest::variantCount() const
+{
+    std::int64_t count = 0;
+    for (const VariantRange &range : variants)
+        count += std::int64_t{range.last} - range.first + 1;
+    return count;
+}
+
+std::string variantHeading(std::int32_t variant)
+{
+    return "===== Вариант " + std::to_string(variant) + " =====";
+}
+
+std::string quoted(std::string_view arg)
+{
+    const bool plain = isUtf8(arg) && std::none_of(arg.begin(), arg.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || c == '\'';
+    });
+    if (plain)
+        return "'" + std::string(arg) + "'";
+
+    std::string text = "$'";
+    for (std::size_t pos = 0; pos < arg.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(arg[pos]);
+        // A well-formed UTF-8 sequence stays as it is; any other byte from
+        // 0x80 up is shown by its number.
+        std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+        if (length > 1 && !(pos + length <= arg.size() && isUtf8(arg.substr(pos, length))))
+            length = 0;
+        if (length > 1) {
+            text += arg.substr(pos, length);
+            pos += length - 1;
+            continue;
+        }
+        switch (arg[pos]) {
+        case '\n': text += "\\n"; break;
+        case '\t': text += "\\t"; break;
+        case '\r': text += "\\r"; break;
+        case '\x1B': text += "\\e"; break;
+        case '\\': text += "\\\\"; break;
+        case '\'': text += "\\'"; break;
+        default:
+            if (byte >= 0x20 && byte != 0x7F && byte < 0x80) {
+                text += arg[pos];
+            } else {
+                constexpr char hex[] = "0123456789ABCDEF";
+                text += "\\x";
+                text += hex[byte >> 4];
+                text += hex[byte & 0xF];
+            }
+        }
+    }
+    return text + "'";
+}
+
+std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTable &table,
+                                                               std::span<const std::string_view> args)
+{
+    ConsoleRequest request;
+    // As in GNU programs, --help and --version win wherever they stand
+    // among the options; an option's value is never taken for one.
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--help" || args[i] == "--version") {
+            findOption(args[i])->apply(request, {});
+            return request;
+        }
+        const Option *option = findOption(args[i]);
+        if (option && !option->value.empty())
+            ++i;
+    }
+
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            const Command *command = findCommand(table, arg);
+            if (!command)
+                return UsageError{"unknown command " + quoted(arg) + "; the commands are " + commandList(table)};
+            request.commands.push_back(command);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        const std::size_t equals = arg.find('=');
+        const Option *option = findOption(arg.substr(0, equals));
+        if (!option || (option->value.empty() && equals != std::string_view::npos))
+            return UsageError{"unknown option " + quoted(arg) + "; the options are " + optionList()};
+        std::string_view value;
+        if (option->value.empty() || equals != std::string_view::npos) {
+            value = equals == std::string_view::npos ? std::string_view() : arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return UsageError{"option '" + std::string(option->name) + "' needs a value: "
+                              + std::string(option->accepted)};
+        }
+        if (const Failure failure = option->apply(request, value))
+            return *failure;
+    }
+    if (request.commands.empty())
+        return UsageError{"no command given; the commands are " + commandList(table)
+                          + " (see 'cryptolab --help')"};
+    return request;
+}
+
+int runConsole(const CommandTable &table, std::span<const std::string_view> args, const ConsoleStreams &streams)
+{
+    const auto parsed = parseConsoleArguments(table, args);
+    if (const auto *error = std::get_if<UsageError>(&parsed)) {
+        writeMessage(streams, error->message);
+        return 2;
+    }
+    const ConsoleRequest &request = std::get<ConsoleRequest>(parsed);
+    if (streams.prepareOutput)
+        streams.prepareOutput(request.windows1251);
+
+    Output out(streams.out);
+    int status = 0;
+    switch (request.action) {
+    case ConsoleRequest::Action::Help:
+        out.write(helpText(table));
+        break;
+    case ConsoleRequest::Action::Version:
+        out.write(std::string(programName) + " " + std::string(version) + "\n");
+        break;
+    case ConsoleRequest::Action::Run: {
+        StreamLog log(out, request.windows1251, request.crlf);
+        const std::vector<VariantRange> variants =
+            request.variants.empty() ? std::vector<VariantRange>{{studentVariant, studentVariant}} : request.variants;
+        const bool headed = request.variantCount() > 1;
+        for (const VariantRange &range : variants) {
+            for (std::int64_t variant = range.first; variant <= range.last; ++variant) {
+                if (headed)
+                    log.add(variantHeading(static_cast<std::int32_t>(variant)));
+                // Each variant as its own start of the program.
+                Generator generator;
+                for (const Command *command : request.commands) {
+                    try {
+                        command->run(log, generator, static_cast<std::int32_t>(variant));
+                    } catch (const std::exception &error) {
+                        // The lines before the error stay; the message follows them.
+                        out.flush();
+                        writeMessage(streams, errorReportText(error.what()));
+                        status = 1;
+                    }
+                }
+            }
+        }
+        break;
+    }
+    }
+
+    if (const int error = out.finish()) {
+        writeMessage(streams, std::string("write error: ") + std::strerror(error));
+        return 1;
+    }
+    return status;
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The help is made from the program's own table of commands and options; the
+# manual page and the README say the same: every option, the range of
+# variants and the line count of every command.
+set -u
+cryptolab=$1 source=$2
+source "$(dirname "$0")/testlib.sh"
+help=$("$cryptolab" --help)
+manual=$source/doc/cryptolab.1
+readme=$source/README.md
+
+# The manual's text with its roff escapes for a minus sign removed.
+manual_text=$(sed 's/\\-/-/g' "$manual")
+
+for option in $(grep -o -- '^  --[a-z0-9-]*' <<<"$help"); do
+    grep -qF -- "$option" <<<"$manual_text" && pass || fail "the manual lacks $option"
+done
+range=$(grep -o 'N from [-0-9]* to [0-9]*' <<<"$help" | sed 's/N from //')
+[ -n "$range" ] && pass || fail "the help states no range of variants"
+grep -qF -- "$range" <<<"$manual_text" && pass || fail "the manual lacks the range '$range'"
+grep -qF -- "$range" "$readme" && pass || fail "the README lacks the range '$range'"
+while read -r summary; do
+    grep -qF -- "$summary" <<<"$manual_text" && pass || fail "the manual lacks '$summary'"
+    count=$(grep -o '[0-9]* lines$' <<<"$summary")
+    grep -qF -- "appends $count" "$readme" && pass || fail "the README lacks 'appends $count'"
+done < <(grep -E '^      .*, [0-9]+ lines$' <<<"$help" | sed 's/^ *//')
+[ "$(grep -cE '^      .*, [0-9]+ lines$' <<<"$help")" -eq 3 ] && pass || fail "the help lists no three commands"
+
+finish
