@@ -3,28 +3,49 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QByteArrayList>
+#include <QList>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// Until the window system is up, Qt's messages are held back: a failure to
-// start then gives one line and exit code 1 instead of Qt's abort. The first
-// warning says why ("could not connect to display"); the fatal message only
-// that no platform plugin could be started.
-QByteArrayList startupMessages;
+// Until the window is on the screen, Qt's messages are held back, so that a
+// failure to open it gives one line naming the reason and exit code 1 instead
+// of Qt's abort. The reason is the fatal message, except that when no
+// platform plugin could start, the fatal message only says so, and the
+// plugin's own warning ("could not connect to display") says why.
+struct HeldMessage {
+    QByteArray category;
+    QByteArray text;
+};
+QList<HeldMessage> startupMessages;
 
-void startupMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+QByteArray firstLine(const QByteArray &text)
 {
-    const QByteArray text = message.toLocal8Bit().trimmed();
+    const qsizetype end = text.indexOf('\n');
+    return (end < 0 ? text : text.left(end)).trimmed();
+}
+
+QByteArray failureReason(const QByteArray &fatal)
+{
+    if (fatal.contains("no Qt platform plugin could be initialized")) {
+        for (const HeldMessage &message : std::as_const(startupMessages))
+            if (message.category.startsWith("qt.qpa") && !message.text.isEmpty())
+                return message.text;
+    }
+    const QByteArray reason = firstLine(fatal);
+    return reason.isEmpty() ? QByteArrayLiteral("the platform plugin gave no reason") : reason;
+}
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QByteArray text = message.toLocal8Bit();
     if (type != QtFatalMsg) {
-        startupMessages += text;
+        startupMessages.append({QByteArray(context.category), firstLine(text)});
         return;
     }
-    const QByteArray reason = startupMessages.isEmpty() ? text.left(text.indexOf('\n')) : startupMessages.first();
-    std::fprintf(stderr, "Project1: cannot open the window: %s\n", reason.constData());
+    std::fprintf(stderr, "Project1: cannot open the window: %s\n", failureReason(text).constData());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -37,12 +58,12 @@ int main(int argc, char *argv[])
 
     qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
-    qInstallMessageHandler(nullptr);
     QGuiApplication::setDesktopFileName(QStringLiteral("cryptolab"));
-    for (const QByteArray &message : startupMessages)
-        std::fprintf(stderr, "%s\n", message.constData());
-
     TForm1 form(generator);
     form.show();
+    qInstallMessageHandler(nullptr);
+    for (const HeldMessage &message : std::as_const(startupMessages))
+        std::fprintf(stderr, "%s\n", message.text.constData());
+    startupMessages.clear();
     return app.exec();
 }

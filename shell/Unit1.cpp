@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "CommandButton.h"
+#include "Memo.h"
 #include "pubkey/Numbers.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ QString fromUtf8(std::string_view text)
 TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *parent)
     : QWidget(parent),
       Button1(new CommandButton(fromUtf8(commands[0].caption), this)),
-      Memo1(new QPlainTextEdit(this)),
+      Memo1(new Memo(this)),
       Button2(new CommandButton(fromUtf8(commands[1].caption), this)),
       Button3(new CommandButton(fromUtf8(commands[2].caption), this)),
       memoLog_(Memo1),

@@ -10,7 +10,7 @@
 
 class CommandButton;
 class Generator;
-class QPlainTextEdit;
+class Memo;
 
 // The main window: the log Memo1 and a button for each worked example.
 // Every button runs its example synchronously; an error the example raises is
@@ -40,7 +40,7 @@ private:
     void runCommand(std::size_t index);
 
     CommandButton *Button1;
-    QPlainTextEdit *Memo1;
+    Memo *Memo1;
     CommandButton *Button2;
     CommandButton *Button3;
 

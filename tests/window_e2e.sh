@@ -12,12 +12,22 @@ for tool in Xvfb xdotool xclip xdpyinfo; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 
-# Without a display the window cannot open: one line and exit code 1.
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$project1" >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
-    grep -q '^Project1: cannot open the window: could not connect to display' "$work/err" && pass ||
-    fail "start without a display: exit code $status, stderr '$(cat "$work/err")'"
+# Every failure to open the window, whichever platform plugin fails: exit
+# code 1 and one line with the plugin's reason, never an unrelated warning
+# (XDG_RUNTIME_DIR is unset, which makes Qt warn first).
+startup_failure() {
+    local what=$1 reason=$2
+    shift 2
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$@" "$project1" >"$work/out" 2>"$work/err"
+    local status=$?
+    [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && [ ! -s "$work/out" ] &&
+        grep -q "^Project1: cannot open the window: $reason" "$work/err" && pass ||
+        fail "start with $what: exit code $status, stderr '$(cat "$work/err")'"
+}
+startup_failure "no display" 'could not connect to display'
+startup_failure "linuxfb without a framebuffer" 'Cannot create window: no screens available$' QT_QPA_PLATFORM=linuxfb
+startup_failure "eglfs without a GPU" '[^Q ][^S]' QT_QPA_PLATFORM=eglfs
+startup_failure "a plugin that does not exist" 'Could not find the Qt platform plugin "bogus"' QT_QPA_PLATFORM=bogus
 
 xvfb= app=
 cleanup() {
@@ -56,12 +66,33 @@ expect_log() {
     fail "$what: the log differs from 'cryptolab $*': $(diff "$work/log" "$work/expected" | head -5)"
 }
 
-# The focus starts on "DES": Enter runs it. Then the other two buttons.
-xdotool key Return
+# A middle-click while nothing owns the primary selection (a fresh display)
+# leaves the window running and the log empty: Qt alone would crash here.
+xdotool mousemove --window "$window" "${memo[@]}" click 2
+sleep 0.3
+kill -0 "$app" 2>/dev/null && pass || { fail "a middle-click ended the program: $(cat "$work/app.log")"; exit 1; }
+
+# Shift+Tab from the memo goes back to "DES", where the focus started: Enter
+# runs it. Then the other two buttons.
+xdotool key shift+Tab Return
 sleep 0.3
 click "${rsa[@]}"
 click "${elgamal[@]}"
-expect_log "Enter and two clicks" DES RSA elgamal
+expect_log "Enter and two clicks after a middle-click" DES RSA elgamal
+
+# With a text in the primary selection, a middle-click pastes it at the
+# click; one undo takes it back.
+printf 'pasted by the middle button' | xclip -selection primary
+sleep 0.2
+xdotool mousemove --window "$window" "${memo[@]}" click 2
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a ctrl+c
+sleep 0.3
+xclip -selection clipboard -o 2>/dev/null | grep -q 'pasted by the middle button' && pass ||
+    fail "a middle-click did not paste the selection"
+xdotool key --clearmodifiers ctrl+z
+sleep 0.2
+expect_log "the paste taken back" DES RSA elgamal
 
 # Space on a focused button, and a click, go on from the same generator.
 xdotool key Tab space
