@@ -18,8 +18,24 @@ void MemoLog::append(std::string_view line)
     if (memo_->document()->lastBlock().length() > 1)
         text.prepend(QLatin1Char('\n'));
     cursor.insertText(text);
-    if (!batch_)
+    appendedSinceHistoryBegan_ += text.size();
+    if (!batch_) {
         moveCaretToEnd();
+        boundHistory();
+    }
+}
+
+void MemoLog::boundHistory()
+{
+    const qsizetype held = memo_->document()->characterCount();
+    if (appendedSinceHistoryBegan_ <= historyFloor || appendedSinceHistoryBegan_ <= historyFactor * held)
+        return;
+    // The document keeps the text of every edit in one buffer for its
+    // history, and only a new text frees it; clearing the history alone
+    // would not. The caret and the view stay at the end, as after any click.
+    memo_->setPlainText(memo_->toPlainText());
+    moveCaretToEnd();
+    appendedSinceHistoryBegan_ = 0;
 }
 
 void MemoLog::moveCaretToEnd()
@@ -38,4 +54,5 @@ MemoLog::Batch::~Batch()
     log_.batch_ = false;
     cursor_.endEditBlock();
     log_.moveCaretToEnd();
+    log_.boundHistory();
 }

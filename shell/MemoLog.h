@@ -30,10 +30,21 @@ public:
         QTextCursor cursor_;
     };
 
+    // The box's undo history holds every text ever put in, deleted or not, so
+    // that it can be brought back. Once the text appended since the history
+    // began is more than historyFactor times what the box holds, and more
+    // than historyFloor characters, the history is dropped after a click:
+    // the memory then follows the text in the box, within those bounds,
+    // while a user who has not emptied the box keeps every undo step.
+    static constexpr qsizetype historyFactor = 4;
+    static constexpr qsizetype historyFloor = qsizetype{1} << 20;
+
 private:
     void append(std::string_view line) override;
     void moveCaretToEnd();
+    void boundHistory();
 
     QPlainTextEdit *memo_;
     bool batch_ = false;
+    qsizetype appendedSinceHistoryBegan_ = 0;
 };

@@ -13,6 +13,20 @@
 #include <random>
 #include <string>
 
+namespace {
+
+// The lines a command gives from a fresh start, as the memo holds them.
+QString protocol(std::size_t command, int clicks)
+{
+    VectorLog log;
+    Generator generator;
+    for (int i = 0; i < clicks; ++i)
+        programCommands()[command].run(log, generator, studentVariant);
+    return QString::fromStdString(log.text());
+}
+
+} // namespace
+
 class TestSoak : public QObject {
     Q_OBJECT
 
@@ -72,6 +86,50 @@ private slots:
         QVERIFY2(afterSecond - afterFirst < (afterFirst - before) / 5,
                  qPrintable(QString("%1 KiB after the first session, %2 after the second")
                                 .arg(afterFirst).arg(afterSecond)));
+#endif
+    }
+
+    // A long session in which the user empties the log now and then, as a
+    // user does (select all, Delete): the memory follows the text in the box
+    // and what the undo history may still bring back, not every protocol
+    // ever appended.
+    void anEmptiedLogGivesItsMemoryBack()
+    {
+        Generator generator;
+        TForm1 form(generator);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *memo = form.findChild<QPlainTextEdit *>("Memo1");
+        QPushButton *des = form.findChild<QPushButton *>("Button1");
+        const auto round = [&] {
+            for (int click = 0; click < 100; ++click)
+                des->click();
+            QCoreApplication::processEvents();
+            memo->selectAll();
+            QTest::keyClick(memo, Qt::Key_Delete);
+            QCoreApplication::processEvents();
+        };
+
+        // Right after emptying, one undo brings the protocols back.
+        round();
+        QVERIFY(memo->toPlainText().isEmpty());
+        memo->undo();
+        QCOMPARE(memo->toPlainText(), protocol(0, 100));
+        memo->selectAll();
+        QTest::keyClick(memo, Qt::Key_Delete);
+
+#ifndef CRYPTOLAB_SANITIZE
+        const long afterOne = residentKiB();
+        if (afterOne < 0)
+            QSKIP("the resident memory is read from /proc here");
+        for (int i = 0; i < 9; ++i)
+            round();
+        const long afterTen = residentKiB();
+        qInfo("%ld KiB after one round of 100 clicks, %ld after ten", afterOne, afterTen);
+        // With every protocol kept for undo, the nine more rounds of 10,900
+        // lines took 20 MiB more; now the growth is the allocator's, some 6.
+        QVERIFY2(afterTen - afterOne < 12 * 1024,
+                 qPrintable(QString("%1 KiB after one round, %2 after ten").arg(afterOne).arg(afterTen)));
 #endif
     }
 };
