@@ -311,10 +311,16 @@ std::string quoted(std::string_view arg)
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F || c == '\'';
     });
-    if (plain)
-        return "'" + std::string(arg) + "'";
+    std::string text;
+    text.reserve(arg.size() + 3);
+    if (plain) {
+        text += '\'';
+        text += arg;
+        text += '\'';
+        return text;
+    }
 
-    std::string text = "$'";
+    text += "$'";
     for (std::size_t pos = 0; pos < arg.size(); ++pos) {
         const auto byte = static_cast<unsigned char>(arg[pos]);
         // A well-formed UTF-8 sequence stays as it is; any other byte from
@@ -345,7 +351,8 @@ std::string quoted(std::string_view arg)
             }
         }
     }
-    return text + "'";
+    text += '\'';
+    return text;
 }
 
 std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTable &table,

@@ -49,6 +49,16 @@ expect 0 + - --variant 9242 --variant=-42 des rsa
 expect 2 - "^cryptolab: variant 9243 is out of range: the variants are -42 to 9242$" --variant 9243 des
 expect 2 - "^cryptolab: variant -43 is out of range" --variants=-43-0 rsa
 expect 2 - "^cryptolab: the range of variants '9-1' is empty$" --variants 9-1 rsa
+expect 2 - "^cryptolab: '--help' is not a variant number$" --variant --help des
+expect 2 - "^cryptolab: variant 123456789012345678901234567890 is out of range" --variant 123456789012345678901234567890 des
+expect 0 + - --encoding WINDOWS-1251 --encoding UTF8 des
+
+# An argument never reaches the terminal raw: control characters and bytes
+# that are not UTF-8 are escaped, and a message is one line.
+expect 2 - "^cryptolab: unknown command \\$'\\\\e\\[31mRED'; the commands are" $'\e[31mRED'
+expect 2 - "^cryptolab: unknown command \\$'two\\\\nlines'" $'two\nlines'
+expect 2 - "^cryptolab: unknown command \\$'\\\\xFF'" $'\xff'
+"$cryptolab" $'\e[31mRED' 2>&1 | grep -q $'\e' && fail "an escape character reached stderr" || pass
 
 # What the lines are made of.
 lines() { "$cryptolab" "$@" | wc -l; }
@@ -76,6 +86,23 @@ cmp -s "$work/a" "$work/b" && pass || fail "two runs differ"
 [ "$(grep -c '^===== Вариант [0-9]* =====$' "$work/group")" -eq 8 ] && [ "$(wc -l <"$work/group")" -eq $((8 * 21)) ] &&
     [ "$(sed -n 2p "$work/group")" = "L=97" ] && tail -20 "$work/group" | cmp -s - <("$cryptolab" rsa) && pass ||
     fail "--variants 97-104"
+
+# Under a Windows-1251 locale the arguments are read, and the messages
+# written, in that code page.
+if command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ru_RU ]; then
+    mkdir -p "$work/locales"
+    localedef -i ru_RU -f CP1251 "$work/locales/ru_RU.CP1251" >/dev/null 2>&1
+    elgamal_cp1251=$(printf 'Эль-Гаммаля' | iconv -f UTF-8 -t CP1251)
+    LOCPATH=$work/locales LC_ALL=ru_RU.CP1251 "$cryptolab" "$elgamal_cp1251" >"$work/out" 2>"$work/err"
+    [ $? -eq 0 ] && cmp -s "$work/out" <("$cryptolab" elgamal) && pass ||
+        fail "'Эль-Гаммаля' in Windows-1251 under ru_RU.CP1251: $(cat "$work/err")"
+    LOCPATH=$work/locales LC_ALL=ru_RU.CP1251 "$cryptolab" "$elgamal_cp1251"x 2>"$work/err"
+    expected=$(printf "cryptolab: unknown command 'Эль-Гаммаляx'; the commands are DES (des), RSA (rsa), Эль-Гаммаля (elgamal)" |
+        iconv -f UTF-8 -t CP1251)
+    [ "$(cat "$work/err")" = "$expected" ] && pass || fail "the message under ru_RU.CP1251 is not in Windows-1251"
+else
+    fail "localedef or the ru_RU locale source is missing (Debian's locales package)"
+fi
 
 # Failed writes are errors, never a silent success.
 "$cryptolab" des >/dev/full 2>"$work/err"

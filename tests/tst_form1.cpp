@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -276,6 +278,23 @@ private slots:
         QVERIFY(QFontMetrics(memo()->font()).height() * 25 < memo()->height()); // as many rows fit
         QTest::mouseClick(button("Button3"), Qt::LeftButton, {}, QPoint(96, 24)); // bottom right corner
         QCOMPARE(memo()->toPlainText(), protocol(2));
+    }
+
+    // Lines break wherever they reach the edge, but every protocol line fits
+    // the box unbroken.
+    void protocolLinesFitUnbroken()
+    {
+        for (const char *name : {"Button1", "Button2", "Button3"})
+            QTest::mouseClick(button(name), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        int blocks = 0;
+        for (QTextBlock block = memo()->document()->begin(); block.isValid(); block = block.next(), ++blocks)
+            QVERIFY2(block.layout()->lineCount() <= 1, qPrintable(block.text()));
+        QCOMPARE(blocks, 109 + 20 + 18 + 1);
+        // A long line of the user's does break.
+        QTest::keyClicks(memo(), QString(300, QLatin1Char('x')));
+        QCoreApplication::processEvents();
+        QVERIFY(memo()->document()->lastBlock().layout()->lineCount() > 1);
     }
 
     void nodAndEvklidAreTheNumberRoutines()

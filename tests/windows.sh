@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The console cross-built for 64-bit Windows with MinGW-w64 and run under
+# wine: for every case of the table, the same bytes on stdout and the same
+# exit status as the Linux build.
+set -u
+source_dir=$1 cryptolab=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/testlib.sh"
+
+wine=/usr/lib/wine/wine64
+for tool in x86_64-w64-mingw32-g++-posix "$wine"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (g++-mingw-w64-x86-64-posix, wine64)"; exit 1; }
+done
+if ! { cmake -S "$source_dir" -B "$work/build" -G Ninja --toolchain "$source_dir/cmake/mingw-w64-x86_64.cmake" \
+           -DCMAKE_BUILD_TYPE=Release && cmake --build "$work/build"; } >"$work/build.log" 2>&1; then
+    echo "FAIL: the cross-build: $(tail -20 "$work/build.log")"
+    exit 1
+fi
+exe=$work/build/cryptolab.exe
+export WINEDEBUG=-all WINEPREFIX=$work/wine
+"$wine" "$exe" --version >/dev/null 2>&1 # makes the prefix once
+
+# same ARGS...: cryptolab.exe under wine prints what cryptolab prints, with
+# the same exit status.
+same() {
+    "$cryptolab" "$@" >"$work/linux" 2>/dev/null
+    local linux=$?
+    "$wine" "$exe" "$@" >"$work/windows" 2>/dev/null
+    local windows=$?
+    [ "$linux" -eq "$windows" ] && cmp -s "$work/linux" "$work/windows" && pass ||
+        fail "cryptolab $*: exit $linux against $windows on Windows; $(cmp "$work/linux" "$work/windows" 2>&1 | head -1)"
+}
+
+same DES
+same rsa elgamal rsa
+same Эль-Гаммаля des RSA
+same --encoding cp1251 Эль-Гаммаля
+same --encoding=CP1251 --crlf des rsa
+same --crlf elgamal
+same --variant 97 des rsa
+same --variants=-42--40 rsa
+same --variant 9242 --variant=-42 des rsa
+same --help
+same --version
+same -- des
+same
+same aes
+same --fast des
+same --encoding koi8-r des
+same --variant 9243 des
+same --variants 9-1 rsa
+same --variant --help des
+same $'\e[31mRED'
+# Binary mode: without --crlf no CR is added to the line ends.
+"$wine" "$exe" des >"$work/lf" 2>/dev/null
+! grep -q $'\r' "$work/lf" && [ "$(wc -l <"$work/lf")" -eq 109 ] && pass || fail "LF line ends on Windows"
+
+echo "$("$wine" --version)"
+finish
