@@ -64,9 +64,9 @@ private slots:
             QCoreApplication::processEvents();
         };
 
-        const long before = residentKiB();
+        [[maybe_unused]] const long before = residentKiB();
         session();
-        const long afterFirst = residentKiB();
+        [[maybe_unused]] const long afterFirst = residentKiB();
         QCOMPARE(memo->document()->blockCount() - 1, qsizetype(expected.lines.size()));
         QCOMPARE(memo->toPlainText(), expectedText);
 
