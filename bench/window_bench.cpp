@@ -89,7 +89,7 @@ int main(int argc, char **argv)
             const auto start = std::chrono::steady_clock::now();
             des->click();
             QApplication::processEvents(); // the repaint that shows the new lines
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(msSince(start));
         }
         clicks += timedClicks;
         std::nth_element(times.begin(), times.begin() + timedClicks / 2, times.end());

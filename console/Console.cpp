@@ -362,11 +362,11 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
     // As in GNU programs, --help and --version win wherever they stand
     // among the options; an option's value is never taken for one.
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == "--help" || args[i] == "--version") {
-            findOption(args[i])->apply(request, {});
+        const Option *option = findOption(args[i]);
+        if (option && (option->apply == applyHelp || option->apply == applyVersion)) {
+            option->apply(request, {});
             return request;
         }
-        const Option *option = findOption(args[i]);
         if (option && !option->value.empty())
             ++i;
     }
@@ -391,8 +391,10 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
         if (!option || (option->value.empty() && equals != std::string_view::npos))
             return UsageError{"unknown option " + quoted(arg) + "; the options are " + optionList()};
         std::string_view value;
-        if (option->value.empty() || equals != std::string_view::npos) {
-            value = equals == std::string_view::npos ? std::string_view() : arg.substr(equals + 1);
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (option->value.empty()) {
+            // an option without a value
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
@@ -430,8 +432,9 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
         break;
     case ConsoleRequest::Action::Run: {
         StreamLog log(out, request.windows1251, request.crlf);
-        const std::vector<VariantRange> variants =
-            request.variants.empty() ? std::vector<VariantRange>{{studentVariant, studentVariant}} : request.variants;
+        const VariantRange student{studentVariant, studentVariant};
+        const std::span<const VariantRange> variants =
+            request.variants.empty() ? std::span<const VariantRange>(&student, 1) : std::span(request.variants);
         const bool headed = request.variantCount() > 1;
         for (const VariantRange &range : variants) {
             for (std::int64_t variant = range.first; variant <= range.last; ++variant) {

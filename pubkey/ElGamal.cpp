@@ -12,7 +12,9 @@ void elGamalDemonstration(Log &log, Generator &generator)
     log.add("Q=random(P-1) = ", generator.random(P - 1));
     log.add("Kc=random(P-1) = ", generator.random(P - 1));
 
-    const auto coprimeToBound = [](std::int32_t S) { return NOD(static_cast<std::uint32_t>(S), std::uint32_t{P - 1}) == 1; };
+    const auto coprimeToBound = [](std::int32_t S) {
+        return NOD(static_cast<std::uint32_t>(S), std::uint32_t{P - 1}) == 1;
+    };
     log.add("Выбираю S1");
     drawUntil(log, generator, P - 1, "S1", coprimeToBound);
     log.add("Выбираю S2");

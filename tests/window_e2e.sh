@@ -21,12 +21,12 @@ startup_failure() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$@" "$project1" >"$work/out" 2>"$work/err"
     local status=$?
     [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && [ ! -s "$work/out" ] &&
-        grep -q "^Project1: cannot open the window: $reason" "$work/err" && pass ||
+        grep -q "^Project1: cannot open the window: $reason" "$work/err" && ! grep -q QStandardPaths "$work/err" && pass ||
         fail "start with $what: exit code $status, stderr '$(cat "$work/err")'"
 }
 startup_failure "no display" 'could not connect to display'
 startup_failure "linuxfb without a framebuffer" 'Cannot create window: no screens available$' QT_QPA_PLATFORM=linuxfb
-startup_failure "eglfs without a GPU" '[^Q ][^S]' QT_QPA_PLATFORM=eglfs
+startup_failure "eglfs without a GPU" '.' QT_QPA_PLATFORM=eglfs
 startup_failure "a plugin that does not exist" 'Could not find the Qt platform plugin "bogus"' QT_QPA_PLATFORM=bogus
 
 xvfb= app=
