@@ -13,6 +13,14 @@ TBits32 ToBits32(std::uint32_t x)
     return bits;
 }
 
+std::uint32_t FromBits32(const TBits32 &v)
+{
+    std::uint32_t x = 0;
+    for (const std::uint8_t cell : v)
+        x = x << 1 | (cell & 1u);
+    return x;
+}
+
 TBits16 LeftHalf(const TBits32 &v)
 {
     TBits16 half;

@@ -17,6 +17,10 @@ using TBits16 = std::array<std::uint8_t, 16>;
 // Cell i is bit 31 - i of x.
 TBits32 ToBits32(std::uint32_t x);
 
+// The word whose bit 31 - i is cell i of v, each cell 0 or 1: the inverse of
+// ToBits32.
+std::uint32_t FromBits32(const TBits32 &v);
+
 // Cells 0..15 and 16..31 of v: the upper and the lower 16 bits.
 TBits16 LeftHalf(const TBits32 &v);
 TBits16 RightHalf(const TBits32 &v);

@@ -206,9 +206,10 @@ void decrypt(Log &log, const TBits32 &C, const TBits32 &message, const RoundKeys
 
 } // namespace
 
-void desDemonstration(Log &log, std::int32_t variant)
+DesWords desDemonstration(Log &log, std::int32_t variant)
 {
     const auto [message, roundKeys] = messageAndKeys(log, variant);
     const TBits32 C = encrypt(log, message, roundKeys);
     decrypt(log, C, message, roundKeys);
+    return {FromBits32(message), FromBits32(C)};
 }

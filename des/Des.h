@@ -48,8 +48,16 @@ TBits32 undoTable(const TBits32 &y, const TBits32 &table);
 // The number of lines one DES protocol has.
 inline constexpr std::size_t desProtocolLines = 109;
 
+// The two words a DES protocol starts and ends its encryption with, cell 0 of
+// each row as the most significant bit.
+struct DesWords {
+    std::uint32_t message;
+    std::uint32_t ciphertext;
+};
+
 // The DES worked example for a student variant: the message bytes and key
 // words derived from the variant (taken as a byte), the four round keys, the
 // initial permutation, four Feistel rounds, the closing permutation and the
-// decryption that gives the message back. Appends desProtocolLines lines.
-void desDemonstration(Log &log, std::int32_t variant);
+// decryption that gives the message back. Appends desProtocolLines lines and
+// returns the message and the ciphertext it shows.
+DesWords desDemonstration(Log &log, std::int32_t variant);

@@ -1,6 +1,5 @@
 #include "Rsa.h"
 
-#include "Draw.h"
 #include "Numbers.h"
 #include "log/Log.h"
 
@@ -18,7 +17,7 @@ std::int32_t primeFrom(std::int32_t from)
 
 } // namespace
 
-void rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
+RsaNumbers rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
 {
     log.add("L=", L);
     const std::int32_t pBase = wrappingAdd(L, 256);
@@ -32,7 +31,8 @@ void rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
     const std::int32_t Q = primeFrom(initialQ);
     log.add("P=", P);
     log.add("Q=", Q);
-    log.add("N=P*Q=", wrappingMul(P, Q));
+    const std::int32_t N = wrappingMul(P, Q);
+    log.add("N=P*Q=", N);
     const std::int32_t Y = wrappingMul(P - 1, Q - 1);
     log.add("Y=(P-1)*(Q-1)=", Y);
 
@@ -43,7 +43,8 @@ void rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
                && NOD(static_cast<std::uint32_t>(draw), static_cast<std::uint32_t>(Y)) == 1;
     });
     log.add("Вычисляем Kc по алгоритму Эвклида");
-    log.add("Kc=", Evklid(Ko.value, Y));
+    const std::int32_t Kc = Evklid(Ko.value, Y);
+    log.add("Kc=", Kc);
     log.add("");
     log.add("");
 
@@ -54,4 +55,5 @@ void rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
     log.add("M2=M div 10000 = ", M / 10000);
     log.add("+++++++++++++++++++++++++++++++++++++++++++++++++");
     log.add("");
+    return {P, Q, N, Y, Ko, Kc, M, M % 10000, M / 10000};
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Draw.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-
-class Generator;
-class Log;
 
 // Whether every formula of the RSA example stays inside signed 32 bits for
 // the variant L, without wrapping: L + 256 and its square, L * 5 + 129 and
@@ -25,11 +24,21 @@ constexpr bool rsaFormulasFit(std::int64_t L)
 // The number of lines one RSA protocol has.
 inline constexpr std::size_t rsaProtocolLines = 20;
 
+// The numbers of one RSA protocol: the primes, the modulus, Euler's function,
+// the drawn public exponent with its count, its inverse and the message with
+// its two blocks.
+struct RsaNumbers {
+    std::int32_t P, Q, N, Y;
+    CountedDraw Ko;
+    std::int32_t Kc;
+    std::uint32_t M, M1, M2;
+};
+
 // The RSA worked example for a student variant L: the two primes found
 // upward from values computed from L, the modulus N and Euler's function Y,
 // a public exponent Ko drawn until it suits, its inverse Kc, and a message
-// computed from L in two decimal blocks. Appends rsaProtocolLines lines;
-// only the line with the number of draws and Ko and the line with Kc depend
-// on the generator.
+// computed from L in two decimal blocks. Appends rsaProtocolLines lines and
+// returns the numbers they show; only the line with the number of draws and
+// Ko and the line with Kc depend on the generator.
 // Requires rsaFormulasFit(L); other variants wrap around.
-void rsaDemonstration(Log &log, Generator &generator, std::int32_t L);
+RsaNumbers rsaDemonstration(Log &log, Generator &generator, std::int32_t L);
