@@ -31,6 +31,12 @@ inline constexpr std::int32_t largestVariant = [] {
     return L;
 }();
 
+// The variants from first to last, first <= last.
+struct VariantRange {
+    std::int32_t first;
+    std::int32_t last;
+};
+
 // One worked example the program offers: a button of the window and a
 // command of the console, both made from this table.
 struct Command {

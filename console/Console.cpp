@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "Check.h"
+#include "KeyTable.h"
 #include "Windows1251.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
@@ -153,12 +155,14 @@ Failure applyEncoding(ConsoleRequest &request, std::string_view name)
     for (const std::string_view utf8 : {"utf-8", "utf8"}) {
         if (equalIgnoringLatinCase(name, utf8)) {
             request.windows1251 = false;
+            request.encodingGiven = true;
             return {};
         }
     }
     for (const std::string_view cp1251 : {"cp1251", "windows-1251", "ms-cyrl"}) {
         if (equalIgnoringLatinCase(name, cp1251)) {
             request.windows1251 = true;
+            request.encodingGiven = true;
             return {};
         }
     }
@@ -186,6 +190,24 @@ Failure applyVariantRange(ConsoleRequest &request, std::string_view text)
 Failure applyCrlf(ConsoleRequest &request, std::string_view)
 {
     request.crlf = true;
+    return {};
+}
+
+Failure applyCsv(ConsoleRequest &request, std::string_view)
+{
+    request.csv = true;
+    return {};
+}
+
+Failure applyCheck(ConsoleRequest &request, std::string_view)
+{
+    request.action = ConsoleRequest::Action::Check;
+    return {};
+}
+
+Failure applyTable(ConsoleRequest &request, std::string_view)
+{
+    request.action = ConsoleRequest::Action::Table;
     return {};
 }
 
@@ -221,6 +243,14 @@ constexpr Option options[] = {
      "every variant from FROM to TO, each from a fresh start;\nwith more than one variant in all (a repeated --variant\ngives more too), each block is headed by a line naming it",
      applyVariantRange},
     {"--crlf", "", "", "end every line with CR LF, for Windows programs such as\nNotepad or Word", applyCrlf},
+    {"--check", "", "",
+     "check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
+     "with --variant, of variant N; with --encoding,\nread in that encoding instead of telling UTF-8 from\nWindows-1251",
+     applyCheck},
+    {"--table", "", "",
+     "print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key",
+     applyTable},
+    {"--csv", "", "", "with --table, write CSV (RFC 4180) for a spreadsheet", applyCsv},
     {"--help", "", "", "display this help and exit", applyHelp},
     {"--version", "", "", "output version information and exit", applyVersion},
 };
@@ -243,10 +273,13 @@ std::string optionList()
 std::string helpText(const CommandTable &table)
 {
     std::string text = "Usage: cryptolab [OPTION]... COMMAND...\n"
+                       "  or:  cryptolab --check [--variant=N] [--encoding=NAME] REPORT...\n"
+                       "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
                        "Print the step-by-step protocols of the worked examples of the\n"
                        "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
                        "of its random generator: the same lines that the window's buttons\n"
-                       "append to its log.\n"
+                       "append to its log. Or check students' reports line by line, or print\n"
+                       "the key numbers of a group's variants.\n"
                        "\n"
                        "Commands (a button's caption or its name; Latin letters in any case):\n";
     for (const Command &command : table) {
@@ -265,8 +298,14 @@ std::string helpText(const CommandTable &table)
         text += usage + replaced(help, "\n", "\n" + std::string(column, ' ')) + "\n";
     }
     text += "\n"
+            "Each finding of --check is a line FILE:LINE: what, with the expected\n"
+            "and the found text; a line FILE: variant, click order: right, or the\n"
+            "number of problems, closes each report.\n"
+            "\n"
             "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
-            "not be written, 2 if the command line is wrong.\n";
+            "not be written, 2 if the command line is wrong. With --check: 0 if every\n"
+            "report is right, 1 if some report has problems, 2 if a report cannot be\n"
+            "read or holds no protocol.\n";
     return text;
 }
 
@@ -275,6 +314,28 @@ const Option *findOption(std::string_view name)
     const auto option = std::find_if(std::begin(options), std::end(options),
                                      [name](const Option &o) { return o.name == name; });
     return option == std::end(options) ? nullptr : option;
+}
+
+// The options that do not go together: --check with --table, --check with
+// anything but one --variant and --encoding, --csv without --table.
+Failure checkCombination(const ConsoleRequest &request, std::span<const Option *const> given)
+{
+    const auto has = [&](Failure (*apply)(ConsoleRequest &, std::string_view)) {
+        return std::any_of(given.begin(), given.end(), [&](const Option *option) { return option->apply == apply; });
+    };
+    if (has(applyCheck) && has(applyTable))
+        return UsageError{"options '--check' and '--table' do not go together"};
+    if (request.action == ConsoleRequest::Action::Check) {
+        for (const Option *option : given) {
+            if (option->apply != applyCheck && option->apply != applyVariant && option->apply != applyEncoding)
+                return UsageError{"option '" + std::string(option->name) + "' does not go with '--check'"};
+        }
+        if (request.variantCount() > 1)
+            return UsageError{"'--check' takes one variant at most"};
+    }
+    if (request.csv && request.action != ConsoleRequest::Action::Table)
+        return UsageError{"option '--csv' goes only with '--table'"};
+    return {};
 }
 
 // Messages go out whole and at once, one line each; a failure to write one
@@ -288,6 +349,63 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message)
     }
     std::fwrite(line.data(), 1, line.size(), streams.err);
     std::fflush(streams.err);
+}
+
+// The bytes of a report, or why they cannot be had.
+std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes)
+{
+    std::FILE *file = streams.openReport ? streams.openReport(name) : std::fopen(name.c_str(), "rb");
+    if (!file)
+        return std::string("cannot open: ") + std::strerror(errno);
+    std::string trouble;
+    char chunk[65536];
+    for (;;) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.append(chunk, got);
+        if (bytes.size() > largestReport) {
+            trouble = "is larger than " + std::to_string(largestReport / (1024 * 1024)) + " MiB: not a report";
+            break;
+        }
+        if (got < sizeof chunk) {
+            if (std::ferror(file))
+                trouble = std::string("cannot read: ") + std::strerror(errno);
+            break;
+        }
+    }
+    std::fclose(file);
+    return trouble;
+}
+
+// Checks every report in turn; the exit code.
+int runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
+{
+    CheckOptions options;
+    if (!request.variants.empty())
+        options.variant = request.variants.front().first;
+    if (request.encodingGiven)
+        options.encoding = request.windows1251 ? ReportEncoding::Windows1251 : ReportEncoding::Utf8;
+    // Findings quote the report's lines: they go out as messages do.
+    StreamLog log(out, streams.messagesInWindows1251, false);
+    int status = 0;
+    for (const std::string &name : request.reports) {
+        std::string bytes;
+        ReportCheck check;
+        check.trouble = readReport(streams, name, bytes);
+        if (check.trouble.empty())
+            check = checkReport(table, bytes, options);
+        if (!check.trouble.empty()) {
+            out.flush();
+            writeMessage(streams, name + ": " + check.trouble);
+            status = 2;
+            continue;
+        }
+        for (const Finding &finding : check.findings)
+            log.add(name + ":" + std::to_string(finding.line) + ": " + finding.text);
+        log.add(name + ": " + check.summary + ": " + check.verdict());
+        if (check.problems() != 0 && status == 0)
+            status = 1;
+    }
+    return status;
 }
 
 } // namespace
@@ -372,13 +490,12 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
     }
 
     bool optionsEnded = false;
+    std::vector<std::string_view> operands;
+    std::vector<const Option *> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || !arg.starts_with("-") || arg == "-") {
-            const Command *command = findCommand(table, arg);
-            if (!command)
-                return UsageError{"unknown command " + quoted(arg) + "; the commands are " + commandList(table)};
-            request.commands.push_back(command);
+            operands.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -403,6 +520,27 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
         }
         if (const Failure failure = option->apply(request, value))
             return *failure;
+        given.push_back(option);
+    }
+    if (const Failure failure = checkCombination(request, given))
+        return *failure;
+
+    if (request.action == ConsoleRequest::Action::Check) {
+        if (operands.empty())
+            return UsageError{"no report given (see 'cryptolab --help')"};
+        request.reports.assign(operands.begin(), operands.end());
+        return request;
+    }
+    if (request.action == ConsoleRequest::Action::Table) {
+        if (!operands.empty())
+            return UsageError{"'--table' takes no command: " + quoted(operands.front())};
+        return request;
+    }
+    for (const std::string_view operand : operands) {
+        const Command *command = findCommand(table, operand);
+        if (!command)
+            return UsageError{"unknown command " + quoted(operand) + "; the commands are " + commandList(table)};
+        request.commands.push_back(command);
     }
     if (request.commands.empty())
         return UsageError{"no command given; the commands are " + commandList(table)
@@ -430,6 +568,19 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     case ConsoleRequest::Action::Version:
         out.write(std::string(programName) + " " + std::string(version) + "\n");
         break;
+    case ConsoleRequest::Action::Check:
+        status = runCheck(table, request, streams, out);
+        break;
+    case ConsoleRequest::Action::Table: {
+        // RFC 4180 ends its records with CR LF.
+        StreamLog log(out, request.windows1251, request.crlf || request.csv);
+        const VariantRange student{studentVariant, studentVariant};
+        writeKeyTable(log,
+                      request.variants.empty() ? std::span<const VariantRange>(&student, 1)
+                                               : std::span<const VariantRange>(request.variants),
+                      request.csv);
+        break;
+    }
     case ConsoleRequest::Action::Run: {
         StreamLog log(out, request.windows1251, request.crlf);
         const VariantRange student{studentVariant, studentVariant};

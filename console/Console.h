@@ -10,19 +10,18 @@
 #include <variant>
 #include <vector>
 
-// The variants from first to last, first <= last.
-struct VariantRange {
-    std::int32_t first;
-    std::int32_t last;
-};
-
 // What a command line asks of the console front end.
 struct ConsoleRequest {
-    enum class Action { Run, Help, Version };
+    // Run the commands, show the help or the version, check reports, or
+    // print the table of the variants' key numbers.
+    enum class Action { Run, Help, Version, Check, Table };
     Action action = Action::Run;
-    bool windows1251 = false; // write Windows-1251 bytes instead of UTF-8
-    bool crlf = false;        // end lines with CR LF instead of LF
+    bool windows1251 = false;   // write Windows-1251 bytes instead of UTF-8; with Check, read them
+    bool encodingGiven = false; // --encoding was given: with Check, no detection
+    bool crlf = false;          // end lines with CR LF instead of LF
+    bool csv = false;           // the table as CSV
     std::vector<const Command *> commands;
+    std::vector<std::string> reports; // the files to check
     // The variants to work the commands for, in the order given, each from a
     // fresh start; empty for the window's own. Kept as ranges, so that a
     // command line costs memory for its arguments and not for their variants.
@@ -63,10 +62,16 @@ struct ConsoleStreams {
     // When given, called once the arguments are known to be good, before
     // anything is written, with the encoding asked for.
     void (*prepareOutput)(bool windows1251) = nullptr;
+    // Opens a report, named in UTF-8, for reading bytes; std::fopen when not
+    // given.
+    std::FILE *(*openReport)(const std::string &name) = nullptr;
 };
 
 // The console front end: runs the commands in order from a fresh generator
 // and writes their lines to out, messages to err. Returns the exit code:
 // 0 on success, 1 when a command raised an error or out could not be
-// written, 2 on a usage error (nothing is written to out then).
+// written, 2 on a usage error (nothing is written to out then). Checking
+// reports, it writes the findings and a summary line for each to out and
+// returns 0 when every report is right, 1 when some report has problems and
+// 2 when a report could not be checked.
 int runConsole(const CommandTable &table, std::span<const std::string_view> args, const ConsoleStreams &streams);

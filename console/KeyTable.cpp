@@ -1,0 +1,120 @@
+#include "KeyTable.h"
+
+#include "des/Des.h"
+#include "log/Log.h"
+#include "pubkey/Generator.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+class NullLog final : public Log {
+    void append(std::string_view) override {}
+};
+
+struct Column {
+    std::string_view name;
+    std::size_t width; // at least the widest value of the range
+};
+
+constexpr std::array<Column, 12> columns = {{
+    {"variant", 7},
+    {"message", 8},
+    {"ciphertext", 10},
+    {"P", 4},
+    {"Q", 4},
+    {"N", 7},
+    {"Y", 7},
+    {"Ko", 7},
+    {"Kc", 7},
+    {"M1", 4},
+    {"M2", 3},
+    {"remark", 0},
+}};
+
+std::string hexWord(std::uint32_t word)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(word));
+    return text;
+}
+
+std::array<std::string, columns.size()> fields(const KeyRow &row)
+{
+    const RsaNumbers &rsa = row.rsa;
+    return {std::to_string(row.variant), hexWord(row.message), hexWord(row.ciphertext),
+            std::to_string(rsa.P),       std::to_string(rsa.Q),  std::to_string(rsa.N),
+            std::to_string(rsa.Y),       std::to_string(rsa.Ko.value), std::to_string(rsa.Kc),
+            std::to_string(rsa.M1),      std::to_string(rsa.M2), keyRemark(row)};
+}
+
+// A field as RFC 4180 writes it: in double quotes, doubled inside, when it
+// holds a comma, a quote or a line break.
+std::string csvField(const std::string &field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        return field;
+    std::string quoted = "\"";
+    for (const char c : field)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+template <class Fields>
+std::string tableLine(const Fields &values, bool csv)
+{
+    std::string line;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string value(values[i]);
+        if (csv) {
+            line += (i == 0 ? "" : ",") + csvField(value);
+            continue;
+        }
+        if (i + 1 == columns.size()) {
+            if (!value.empty())
+                line += "  " + value;
+            continue;
+        }
+        const std::size_t width = std::max(columns[i].width, columns[i].name.size());
+        line += std::string(i == 0 ? 0 : 2, ' ') + std::string(width - std::min(width, value.size()), ' ') + value;
+    }
+    return line;
+}
+
+} // namespace
+
+KeyRow keyRow(std::int32_t variant)
+{
+    NullLog log;
+    Generator generator;
+    const DesWords des = desDemonstration(log, variant);
+    return {variant, des.message, des.ciphertext, rsaDemonstration(log, generator, variant)};
+}
+
+std::string keyRemark(const KeyRow &row)
+{
+    const RsaNumbers &rsa = row.rsa;
+    std::string remark;
+    const auto add = [&](const std::string &text) { remark += (remark.empty() ? "" : "; ") + text; };
+    if (rsa.P == rsa.Q)
+        add("P = Q, so N is a square and no RSA modulus");
+    const auto N = static_cast<std::uint32_t>(rsa.N);
+    for (const auto &[name, block] : {std::pair{"M1", rsa.M1}, std::pair{"M2", rsa.M2}}) {
+        if (block >= N)
+            add(std::string("block ") + name + "=" + std::to_string(block) + " is not below N=" + std::to_string(N));
+    }
+    return remark;
+}
+
+void writeKeyTable(Log &log, std::span<const VariantRange> variants, bool csv)
+{
+    std::array<std::string_view, columns.size()> names;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        names[i] = columns[i].name;
+    log.add(tableLine(names, csv));
+    for (const VariantRange &range : variants)
+        for (std::int64_t variant = range.first; variant <= range.last; ++variant)
+            log.add(tableLine(fields(keyRow(static_cast<std::int32_t>(variant))), csv));
+}
