@@ -128,8 +128,10 @@ struct Alignment {
 
 // The alignment of the fewest differences, as diff finds it: a missing or an
 // added line counts 1, a line of the expected one's shape with other numbers
-// counts 1 and pairs with it, and the report lines after the block's last
-// line count nothing (they are the text that follows the protocol). Since
+// counts 1 and pairs with it, any other changed line counts 2 (as a missing
+// and an added one would, but pairs with the line it replaces), and the
+// report lines after the block's last line count nothing (they are the text
+// that follows the protocol). Since
 // every expected line can be counted missing, no alignment worth having takes
 // more than twice their number of report lines.
 Alignment align(std::span<const std::string> expected, std::span<const std::string> found)
@@ -142,11 +144,10 @@ Alignment align(std::span<const std::string> expected, std::span<const std::stri
     for (std::size_t j = 0; j < m; ++j)
         foundShapes.push_back(shapeOf(found[j]));
 
-    constexpr std::uint32_t never = UINT32_MAX / 2;
     const auto pairCost = [&](std::size_t i, std::size_t j) -> std::uint32_t {
         if (expected[i] == found[j])
             return 0;
-        return expectedShapes[i] == foundShapes[j] ? 1 : never;
+        return expectedShapes[i] == foundShapes[j] ? 1 : 2;
     };
     std::vector<std::uint32_t> cost((n + 1) * (m + 1));
     const auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t & { return cost[i * (m + 1) + j]; };
@@ -211,7 +212,7 @@ public:
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
             const Block &block = blocks_[b];
             checkBlock(block, blockVariant(block), state, b + 1 == blocks_.size());
-            clicks += " " + std::string(block.command->caption);
+            clicks.append(" ").append(block.command->caption);
         }
         std::stable_sort(findings_.begin(), findings_.end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
@@ -355,6 +356,8 @@ private:
         state = run.after;
 
         numbers_ = rsaNumbersFor(block, variant);
+        const std::optional<CountedValue> expectedKo =
+            block.kind == Kind::Rsa ? countedDraw(run.lines[9], "Ko") : std::nullopt;
         std::optional<CountedValue> foundKo;
         for (std::size_t i = 0; i < run.lines.size(); ++i) {
             const Place place = alignment.places[i];
@@ -366,7 +369,10 @@ private:
             const std::string &got = region[place.offset];
             if (block.kind == Kind::Rsa && i == 9)
                 foundKo = countedDraw(got, "Ko");
-            if (got == want)
+            // Kc must follow the Ko found, when that is not the program's.
+            const bool followsFoundKo = block.kind == Kind::Rsa && i == 11 && foundKo && expectedKo
+                                        && foundKo->value != expectedKo->value;
+            if (got == want && !followsFoundKo)
                 continue;
             const Judgement judgement = judge(block.kind, i, want, got, foundKo);
             if (judgement.fine)
@@ -395,7 +401,7 @@ private:
         if (kind == Kind::Rsa && line == 9)
             return judgeKo(want, got);
         if (kind == Kind::Rsa && line == 11)
-            return judgeRsaKc(got, foundKo);
+            return judgeRsaKc(want, got, foundKo);
         if (kind == Kind::ElGamal && (line == 1 || line == 2))
             return judgeBelowBound(line == 1 ? "Q=random(P-1) = " : "Kc=random(P-1) = ", line == 1 ? "Q" : "Kc", got);
         if (kind == Kind::ElGamal && (line == 4 || line == 6))
@@ -410,44 +416,49 @@ private:
                + std::to_string(found.count);
     }
 
+    // Which condition of RSA a Ko breaks, or nothing when it meets them all.
+    std::string koBreaks(std::int64_t Ko) const
+    {
+        const std::string name = "Ko=" + std::to_string(Ko);
+        const std::string Y = "Y=" + std::to_string(numbers_.Y);
+        if (Ko <= 1)
+            return name + " is not greater than 1";
+        if (Ko >= numbers_.Y)
+            return name + " is not below " + Y;
+        if (Ko == numbers_.P)
+            return name + " is P";
+        if (Ko == numbers_.Q)
+            return name + " is Q";
+        const std::uint32_t divisor = NOD(static_cast<std::uint32_t>(Ko), static_cast<std::uint32_t>(numbers_.Y));
+        if (divisor != 1)
+            return name + " shares the divisor " + std::to_string(divisor) + " with " + Y;
+        return {};
+    }
+
     Judgement judgeKo(std::string_view want, std::string_view got) const
     {
         const auto wanted = countedDraw(want, "Ko");
         const auto found = countedDraw(got, "Ko");
         if (!wanted || !found)
             return {};
-        const std::int64_t Ko = found->value;
-        const std::string name = "Ko=" + std::to_string(Ko);
-        const std::string Y = "Y=" + std::to_string(numbers_.Y);
-        if (Ko <= 1)
-            return {false, {}, ": " + name + " is not greater than 1"};
-        if (Ko >= numbers_.Y)
-            return {false, {}, ": " + name + " is not below " + Y};
-        if (Ko == numbers_.P)
-            return {false, {}, ": " + name + " is P"};
-        if (Ko == numbers_.Q)
-            return {false, {}, ": " + name + " is Q"};
-        const std::uint32_t divisor = NOD(static_cast<std::uint32_t>(Ko), static_cast<std::uint32_t>(numbers_.Y));
-        if (divisor != 1)
-            return {false, {}, ": " + name + " shares the divisor " + std::to_string(divisor) + " with " + Y};
+        if (const std::string broken = koBreaks(found->value); !broken.empty())
+            return {false, {}, ": " + broken};
         if (found->count < 1)
             return {false, {}, ": a count of " + std::to_string(found->count) + " draws"};
-        if (Ko == wanted->value)
+        if (found->value == wanted->value)
             return {false, {}, countText(*wanted, *found, "Ko")};
-        return {false, {}, ": " + name + " meets the conditions of RSA, but is not the program's draw"};
+        return {false, {},
+                ": Ko=" + std::to_string(found->value) + " meets the conditions of RSA, but is not the program's draw"};
     }
 
-    // Kc must be the inverse of the Ko the report shows, whichever that is.
-    Judgement judgeRsaKc(std::string_view got, const std::optional<CountedValue> &foundKo) const
+    // Kc must be the inverse of the Ko the report shows, when that Ko meets
+    // the conditions; after a Ko that breaks them, the program's Kc is right
+    // too, since the Ko's own line is the finding.
+    Judgement judgeRsaKc(std::string_view want, std::string_view got, const std::optional<CountedValue> &foundKo) const
     {
-        if (!foundKo || foundKo->value <= 1 || foundKo->value >= numbers_.Y)
-            return {};
-        std::int32_t inverse = 0;
-        try {
-            inverse = Evklid(static_cast<std::int32_t>(foundKo->value), numbers_.Y);
-        } catch (const std::exception &) {
-            return {}; // Ko has no inverse: its own line says why
-        }
+        if (!foundKo || !koBreaks(foundKo->value).empty())
+            return {got == want, {}, {}};
+        const std::int32_t inverse = Evklid(static_cast<std::int32_t>(foundKo->value), numbers_.Y);
         const auto Kc = numberAfter(got, "Kc=");
         if (Kc && *Kc == inverse)
             return {true, {}, {}};

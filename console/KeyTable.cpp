@@ -69,7 +69,7 @@ std::string tableLine(const Fields &values, bool csv)
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string value(values[i]);
         if (csv) {
-            line += (i == 0 ? "" : ",") + csvField(value);
+            line.append(i == 0 ? "" : ",").append(csvField(value));
             continue;
         }
         if (i + 1 == columns.size()) {
@@ -78,7 +78,7 @@ std::string tableLine(const Fields &values, bool csv)
             continue;
         }
         const std::size_t width = std::max(columns[i].width, columns[i].name.size());
-        line += std::string(i == 0 ? 0 : 2, ' ') + std::string(width - std::min(width, value.size()), ' ') + value;
+        line.append(i == 0 ? 0 : 2, ' ').append(width - std::min(width, value.size()), ' ').append(value);
     }
     return line;
 }

@@ -35,6 +35,14 @@ void prepareStandardOutput(bool windows1251)
         SetConsoleOutputCP(windows1251 ? 1251 : CP_UTF8);
 }
 
+std::FILE *openForReading(const std::string &name)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
+    std::wstring wide(size > 0 ? size - 1 : 0, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), size);
+    return _wfopen(wide.c_str(), L"rb");
+}
+
 #else
 
 #include "Windows1251.h"
@@ -77,6 +85,15 @@ bool messagesInWindows1251()
 
 void prepareStandardOutput(bool)
 {
+}
+
+std::FILE *openForReading(const std::string &name)
+{
+    if (localeIsWindows1251()) {
+        if (const std::optional<std::string> bytes = toWindows1251(name))
+            return std::fopen(bytes->c_str(), "rb");
+    }
+    return std::fopen(name.c_str(), "rb");
 }
 
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,8 @@ bool messagesInWindows1251();
 // binary mode (no second CR before LF) and, on a console, the code page of
 // the bytes written (UTF-8, or 1251). Nothing to do elsewhere.
 void prepareStandardOutput(bool windows1251);
+
+// Opens a file named in UTF-8, as commandLineArguments gives it, for reading
+// bytes: through its UTF-16 name on Windows, in the locale's character set
+// elsewhere.
+std::FILE *openForReading(const std::string &name);

@@ -11,5 +11,5 @@ int main(int argc, char **argv)
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     return runConsole(programCommands(), args,
-                      {stdout, stderr, messagesInWindows1251(), prepareStandardOutput});
+                      {stdout, stderr, messagesInWindows1251(), prepareStandardOutput, openForReading});
 }
