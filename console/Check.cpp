@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <exception>
+#include <functional>
 #include <span>
 
 namespace {
@@ -137,17 +137,39 @@ struct Alignment {
 Alignment align(std::span<const std::string> expected, std::span<const std::string> found)
 {
     const std::size_t n = expected.size();
-    const std::size_t m = std::min(found.size(), 2 * n + 1);
-    std::vector<std::string> expectedShapes, foundShapes;
-    for (const std::string &line : expected)
-        expectedShapes.push_back(shapeOf(line));
-    for (std::size_t j = 0; j < m; ++j)
-        foundShapes.push_back(shapeOf(found[j]));
+    // The usual report: the block as the program prints it.
+    if (found.size() >= n && std::equal(expected.begin(), expected.end(), found.begin())) {
+        Alignment same{std::vector<Place>(n), {}};
+        for (std::size_t i = 0; i < n; ++i)
+            same.places[i] = {true, i};
+        return same;
+    }
 
+    const std::size_t m = std::min(found.size(), 2 * n + 1);
+    // Lines and shapes compared by their hashes first, the texts only when
+    // those agree.
+    struct Key {
+        std::size_t line;
+        std::string shape;
+        std::size_t shapeHash;
+    };
+    const auto keysOf = [](std::span<const std::string> lines) {
+        std::vector<Key> keys;
+        keys.reserve(lines.size());
+        for (const std::string &line : lines) {
+            std::string shape = shapeOf(line);
+            const std::size_t shapeHash = std::hash<std::string>{}(shape);
+            keys.push_back({std::hash<std::string>{}(line), std::move(shape), shapeHash});
+        }
+        return keys;
+    };
+    const std::vector<Key> expectedKeys = keysOf(expected);
+    const std::vector<Key> foundKeys = keysOf(found.first(m));
     const auto pairCost = [&](std::size_t i, std::size_t j) -> std::uint32_t {
-        if (expected[i] == found[j])
+        if (expectedKeys[i].line == foundKeys[j].line && expected[i] == found[j])
             return 0;
-        return expectedShapes[i] == foundShapes[j] ? 1 : 2;
+        const Key &e = expectedKeys[i], &f = foundKeys[j];
+        return e.shapeHash == f.shapeHash && e.shape == f.shape ? 1 : 2;
     };
     std::vector<std::uint32_t> cost((n + 1) * (m + 1));
     const auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t & { return cost[i * (m + 1) + j]; };
@@ -590,11 +612,11 @@ Decoded decode(std::string_view bytes, ReportEncoding encoding)
         return {{}, "is not a text file"};
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     const std::string_view unmarked = bytes.starts_with(byteOrderMark) ? bytes.substr(byteOrderMark.size()) : bytes;
-    if (encoding == ReportEncoding::Utf8 || (encoding == ReportEncoding::Detect && isUtf8(unmarked))) {
-        if (!isUtf8(unmarked))
-            return {{}, "is not UTF-8 text"};
+    const bool utf8 = encoding != ReportEncoding::Windows1251 && isUtf8(unmarked);
+    if (utf8)
         return {std::string(unmarked), {}};
-    }
+    if (encoding == ReportEncoding::Utf8)
+        return {{}, "is not UTF-8 text"};
     if (std::optional<std::string> text = fromWindows1251(bytes))
         return {std::move(*text), {}};
     return {{}, encoding == ReportEncoding::Detect ? "is neither UTF-8 nor Windows-1251 text"
@@ -620,23 +642,26 @@ std::string ReportCheck::verdict() const
 std::vector<std::string> reportLines(std::string_view text)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    const auto take = [&](std::size_t end) {
-        std::string_view line = text.substr(start, end - start);
+    const auto take = [&](std::string_view line) {
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
             line.remove_suffix(1);
         lines.emplace_back(line);
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        take(i);
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    // The next CR and LF, each found again only once passed.
+    std::size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
+    while (start < text.size()) {
+        const std::size_t end = std::min(cr, lf);
+        if (end == std::string_view::npos) {
+            take(text.substr(start));
+            break;
+        }
+        take(text.substr(start, end - start));
+        start = end + (end == cr && lf == end + 1 ? 2 : 1);
+        if (cr < start)
+            cr = text.find('\r', start);
+        if (lf < start)
+            lf = text.find('\n', start);
     }
-    if (start < text.size())
-        take(text.size());
     return lines;
 }
 

@@ -51,7 +51,8 @@ struct ReportCheck {
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options);
 
 // The largest report read whole; anything longer is not a report.
-inline constexpr std::size_t largestReport = std::size_t{16} * 1024 * 1024;
+inline constexpr std::size_t largestReportMiB = 16;
+inline constexpr std::size_t largestReport = largestReportMiB * 1024 * 1024;
 
 // The lines of a text, split at LF, CR LF or CR, without the blanks and tabs
 // that end them. A line end at the very end starts no further line.

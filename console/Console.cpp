@@ -363,7 +363,7 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
         bytes.append(chunk, got);
         if (bytes.size() > largestReport) {
-            trouble = "is larger than " + std::to_string(largestReport / (1024 * 1024)) + " MiB: not a report";
+            trouble = "is larger than " + std::to_string(largestReportMiB) + " MiB: not a report";
             break;
         }
         if (got < sizeof chunk) {

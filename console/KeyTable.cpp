@@ -52,10 +52,10 @@ std::array<std::string, columns.size()> fields(const KeyRow &row)
 
 // A field as RFC 4180 writes it: in double quotes, doubled inside, when it
 // holds a comma, a quote or a line break.
-std::string csvField(const std::string &field)
+std::string csvField(std::string_view field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string::npos)
-        return field;
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(field);
     std::string quoted = "\"";
     for (const char c : field)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -67,14 +67,14 @@ std::string tableLine(const Fields &values, bool csv)
 {
     std::string line;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const std::string value(values[i]);
+        const std::string_view value = values[i];
         if (csv) {
             line.append(i == 0 ? "" : ",").append(csvField(value));
             continue;
         }
         if (i + 1 == columns.size()) {
             if (!value.empty())
-                line += "  " + value;
+                line.append("  ").append(value);
             continue;
         }
         const std::size_t width = std::max(columns[i].width, columns[i].name.size());

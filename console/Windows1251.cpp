@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -104,8 +105,17 @@ std::optional<std::string> fromWindows1251(std::string_view bytes)
 
 bool isUtf8(std::string_view text)
 {
-    for (std::size_t pos = 0; pos < text.size();)
-        if (!decodeUtf8(text, pos))
+    for (std::size_t pos = 0; pos < text.size();) {
+        // The common case, eight ASCII bytes at a time, without decoding.
+        std::uint64_t word;
+        if (pos + sizeof word <= text.size()
+            && (std::memcpy(&word, text.data() + pos, sizeof word), (word & 0x8080808080808080u) == 0)) {
+            pos += sizeof word;
+        } else if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+        } else if (!decodeUtf8(text, pos)) {
             return false;
+        }
+    }
     return true;
 }

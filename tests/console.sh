@@ -104,6 +104,40 @@ else
     fail "localedef or the ru_RU locale source is missing (Debian's locales package)"
 fi
 
+# Checking reports: diff's exit codes, findings on stdout, trouble on stderr.
+"$cryptolab" DES RSA elgamal >"$work/right.txt"
+sed 's/^Kc=117617$/Kc=117618/' "$work/right.txt" >"$work/wrong.txt"
+: >"$work/empty.txt"
+printf 'M1=\0\0' >"$work/binary.txt"
+printf 'Иванов\nотчёт потерян\n' >"$work/none.txt"
+expect 0 + - --check "$work/right.txt"
+expect 1 + - --check "$work/right.txt" "$work/wrong.txt"
+expect 2 + "^cryptolab: $work/missing.txt: cannot open: No such file or directory$" --check "$work/right.txt" "$work/missing.txt"
+expect 2 - "^cryptolab: $work: cannot read: Is a directory$" --check "$work"
+expect 2 - "^cryptolab: $work/empty.txt: is empty$" --check "$work/empty.txt"
+expect 2 - "^cryptolab: $work/binary.txt: is not a text file$" --check "$work/binary.txt"
+expect 2 - "^cryptolab: $work/none.txt: holds no protocol$" --check "$work/none.txt"
+expect 2 - "^cryptolab: no report given" --check
+expect 2 - "^cryptolab: option '--crlf' does not go with '--check'" --check --crlf "$work/right.txt"
+expect 2 - "^cryptolab: '--check' takes one variant at most" --check --variant 1 --variant 2 "$work/right.txt"
+expect 2 - "^cryptolab: option '--variants' does not go with '--check'" --check --variants 1-2 "$work/right.txt"
+expect 2 - "^cryptolab: options '--check' and '--table' do not go together" --check --table
+expect 2 - "^cryptolab: option '--csv' goes only with '--table'" --csv des
+expect 2 - "^cryptolab: '--table' takes no command: 'des'" --table des
+expect 0 + - --table --variants 1-30 --csv
+"$cryptolab" --check "$work/wrong.txt" "$work/right.txt" >"$work/out"
+expected="$work/wrong.txt:121: wrong line: expected 'Kc=117617', found 'Kc=117618': Kc must be the inverse of Ko=3953 modulo Y=126000
+$work/wrong.txt: variant 104, DES RSA Эль-Гаммаля: 1 problem
+$work/right.txt: variant 104, DES RSA Эль-Гаммаля: right"
+[ "$(cat "$work/out")" = "$expected" ] && pass || fail "--check output: $(cat "$work/out")"
+# A report in Windows-1251 with CR LF, as Notepad saves it.
+"$cryptolab" --encoding cp1251 --crlf rsa des >"$work/windows.txt"
+expect 0 + - --check "$work/windows.txt"
+expect 2 - "^cryptolab: $work/windows.txt: is not UTF-8 text$" --check --encoding utf-8 "$work/windows.txt"
+# A table row is one line per variant, a header first, CR LF in CSV.
+[ "$("$cryptolab" --table --variants 97-104 | wc -l)" -eq 9 ] && pass || fail "--table rows"
+"$cryptolab" --table --csv | od -c | grep -q '\\r  \\n' && pass || fail "--csv without CR LF"
+
 # Failed writes are errors, never a silent success.
 "$cryptolab" des >/dev/full 2>"$work/err"
 [ $? -eq 1 ] && grep -q "^cryptolab: write error: No space left on device$" "$work/err" && pass ||

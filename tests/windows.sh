@@ -52,6 +52,14 @@ same --variant 9243 des
 same --variants 9-1 rsa
 same --variant --help des
 same $'\e[31mRED'
+# The teacher's commands, on reports named in Cyrillic.
+"$cryptolab" des rsa elgamal >"$work/отчёт.txt"
+"$cryptolab" --encoding cp1251 --crlf rsa rsa | sed 's/^Kc=/Kc=1/' >"$work/wrong.txt"
+same --check "$work/отчёт.txt"
+same --check "$work/wrong.txt" "$work/отчёт.txt"
+same --check "$work/missing.txt"
+same --table --variants 20-60
+same --table --csv --variant 50
 # Binary mode: without --crlf no CR is added to the line ends.
 "$wine" "$exe" des >"$work/lf" 2>/dev/null
 ! grep -q $'\r' "$work/lf" && [ "$(wc -l <"$work/lf")" -eq 109 ] && pass || fail "LF line ends on Windows"
