@@ -3,8 +3,10 @@
 #include "des/Des.h"
 #include "pubkey/ElGamal.h"
 #include "pubkey/Rsa.h"
+#include "text/Quoted.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -51,4 +53,21 @@ std::string errorReportText(std::string_view message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
         text += '.';
     return text;
+}
+
+std::string variantRangeText()
+{
+    return std::to_string(smallestVariant) + " to " + std::to_string(largestVariant);
+}
+
+std::variant<std::int32_t, UsageError> parseVariant(std::string_view text)
+{
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return UsageError{quoted(text) + " is not a variant number"};
+    std::int64_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || value < smallestVariant || value > largestVariant)
+        return UsageError{"variant " + std::string(text) + " is out of range: the variants are " + variantRangeText()};
+    return static_cast<std::int32_t>(value);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 class Generator;
 class Log;
@@ -30,6 +31,20 @@ inline constexpr std::int32_t largestVariant = [] {
         ++L;
     return L;
 }();
+
+// The range as messages name it: "FIRST to LAST".
+std::string variantRangeText();
+
+// A command line that cannot be run; the message names what was wrong and
+// what is accepted.
+struct UsageError {
+    std::string message;
+};
+
+// A variant number as a command line gives it: an optional minus sign and
+// decimal digits, nothing around them. Any such number outside the range,
+// however long, is out of range.
+std::variant<std::int32_t, UsageError> parseVariant(std::string_view text);
 
 // The variants from first to last, first <= last.
 struct VariantRange {

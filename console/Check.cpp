@@ -1,11 +1,11 @@
 #include "Check.h"
 
-#include "Console.h"
-#include "Windows1251.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
 #include "pubkey/Numbers.h"
 #include "pubkey/Rsa.h"
+#include "text/Quoted.h"
+#include "text/Windows1251.h"
 
 #include <algorithm>
 #include <array>

@@ -2,13 +2,13 @@
 
 #include "Check.h"
 #include "KeyTable.h"
-#include "Windows1251.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
+#include "text/Quoted.h"
+#include "text/Windows1251.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -97,25 +97,6 @@ private:
     bool windows1251_;
     std::string_view lineEnd_;
 };
-
-std::string variantRangeText()
-{
-    return std::to_string(smallestVariant) + " to " + std::to_string(largestVariant);
-}
-
-// A variant number: an optional minus sign and decimal digits, nothing around
-// them. Any such number outside the range, however long, is out of range.
-std::variant<std::int32_t, UsageError> parseVariant(std::string_view text)
-{
-    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return UsageError{quoted(text) + " is not a variant number"};
-    std::int64_t value = 0;
-    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || value < smallestVariant || value > largestVariant)
-        return UsageError{"variant " + std::string(text) + " is out of range: the variants are " + variantRangeText()};
-    return static_cast<std::int32_t>(value);
-}
 
 // FROM-TO, FROM <= TO; either may have a minus sign of its own.
 std::variant<VariantRange, UsageError> parseVariantRange(std::string_view text)
@@ -421,56 +402,6 @@ std::int64_t ConsoleRequest::variantCount() const
 std::string variantHeading(std::int32_t variant)
 {
     return "===== Вариант " + std::to_string(variant) + " =====";
-}
-
-std::string quoted(std::string_view arg)
-{
-    const bool plain = isUtf8(arg) && std::none_of(arg.begin(), arg.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || c == '\'';
-    });
-    std::string text;
-    text.reserve(arg.size() + 3);
-    if (plain) {
-        text += '\'';
-        text += arg;
-        text += '\'';
-        return text;
-    }
-
-    text += "$'";
-    for (std::size_t pos = 0; pos < arg.size(); ++pos) {
-        const auto byte = static_cast<unsigned char>(arg[pos]);
-        // A well-formed UTF-8 sequence stays as it is; any other byte from
-        // 0x80 up is shown by its number.
-        std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-        if (length > 1 && !(pos + length <= arg.size() && isUtf8(arg.substr(pos, length))))
-            length = 0;
-        if (length > 1) {
-            text += arg.substr(pos, length);
-            pos += length - 1;
-            continue;
-        }
-        switch (arg[pos]) {
-        case '\n': text += "\\n"; break;
-        case '\t': text += "\\t"; break;
-        case '\r': text += "\\r"; break;
-        case '\x1B': text += "\\e"; break;
-        case '\\': text += "\\\\"; break;
-        case '\'': text += "\\'"; break;
-        default:
-            if (byte >= 0x20 && byte != 0x7F && byte < 0x80) {
-                text += arg[pos];
-            } else {
-                constexpr char hex[] = "0123456789ABCDEF";
-                text += "\\x";
-                text += hex[byte >> 4];
-                text += hex[byte & 0xF];
-            }
-        }
-    }
-    text += '\'';
-    return text;
 }
 
 std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTable &table,

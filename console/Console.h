@@ -35,22 +35,10 @@ struct ConsoleRequest {
 // The console's line in front of the protocols of one variant of several.
 std::string variantHeading(std::int32_t variant);
 
-// A command line that cannot be run; the message names what was wrong and
-// what is accepted.
-struct UsageError {
-    std::string message;
-};
-
 // Reads the arguments after the program name, as UTF-8. Every argument is
 // checked before anything runs.
 std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTable &table,
                                                                std::span<const std::string_view> args);
-
-// An argument as a message shows it: in single quotes, or, when it holds a
-// control character, a quote or bytes that are not UTF-8, in the shell's
-// $'...' form with those escaped, so that a message is one line of plain text
-// whatever the argument holds.
-std::string quoted(std::string_view arg);
 
 // Where the console front end writes.
 struct ConsoleStreams {

@@ -45,7 +45,7 @@ std::FILE *openForReading(const std::string &name)
 
 #else
 
-#include "Windows1251.h"
+#include "text/Windows1251.h"
 
 #include <clocale>
 #include <langinfo.h>

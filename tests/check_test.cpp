@@ -1,7 +1,7 @@
 #include "commands/Commands.h"
 #include "console/Check.h"
 #include "console/KeyTable.h"
-#include "console/Windows1251.h"
+#include "text/Windows1251.h"
 #include "pubkey/Generator.h"
 #include "VectorLog.h"
 

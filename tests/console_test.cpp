@@ -2,7 +2,8 @@
 #include "pubkey/Numbers.h"
 #include "commands/Commands.h"
 #include "console/Console.h"
-#include "console/Windows1251.h"
+#include "text/Quoted.h"
+#include "text/Windows1251.h"
 #include "VectorLog.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,55 @@
+#include "Quoted.h"
+
+#include "Windows1251.h"
+
+#include <algorithm>
+
+std::string quoted(std::string_view arg)
+{
+    const bool plain = isUtf8(arg) && std::none_of(arg.begin(), arg.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || c == '\'';
+    });
+    std::string text;
+    text.reserve(arg.size() + 3);
+    if (plain) {
+        text += '\'';
+        text += arg;
+        text += '\'';
+        return text;
+    }
+
+    text += "$'";
+    for (std::size_t pos = 0; pos < arg.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(arg[pos]);
+        // A well-formed UTF-8 sequence stays as it is; any other byte from
+        // 0x80 up is shown by its number.
+        std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+        if (length > 1 && !(pos + length <= arg.size() && isUtf8(arg.substr(pos, length))))
+            length = 0;
+        if (length > 1) {
+            text += arg.substr(pos, length);
+            pos += length - 1;
+            continue;
+        }
+        switch (arg[pos]) {
+        case '\n': text += "\\n"; break;
+        case '\t': text += "\\t"; break;
+        case '\r': text += "\\r"; break;
+        case '\x1B': text += "\\e"; break;
+        case '\\': text += "\\\\"; break;
+        case '\'': text += "\\'"; break;
+        default:
+            if (byte >= 0x20 && byte != 0x7F && byte < 0x80) {
+                text += arg[pos];
+            } else {
+                constexpr char hex[] = "0123456789ABCDEF";
+                text += "\\x";
+                text += hex[byte >> 4];
+                text += hex[byte & 0xF];
+            }
+        }
+    }
+    text += '\'';
+    return text;
+}
