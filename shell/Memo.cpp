@@ -1,7 +1,9 @@
 #include "Memo.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -20,4 +22,22 @@ void Memo::mouseReleaseEvent(QMouseEvent *event)
         return;
     setTextCursor(cursorForPosition(event->position().toPoint()));
     insertPlainText(text);
+}
+
+void Memo::addContextMenuAction(QAction *action)
+{
+    contextMenuActions_.append(action);
+}
+
+void Memo::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    if (!contextMenuActions_.isEmpty()) {
+        QAction *first = menu->actions().value(0);
+        menu->insertActions(first, contextMenuActions_);
+        menu->insertSeparator(first);
+    }
+    // As Qt's own box does: the menu pops up and goes when it closes.
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

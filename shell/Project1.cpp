@@ -1,12 +1,20 @@
+#include "Translation.h"
 #include "Unit1.h"
+#include "WindowArguments.h"
 #include "pubkey/Generator.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QList>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -50,16 +58,48 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     std::_Exit(1);
 }
 
+// Prints --help or --version; exit code 1 when stdout cannot take it.
+int printText(const std::string &text)
+{
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "Project1: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto parsed = parseWindowArguments(args);
+    if (const auto *error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(stderr, "Project1: %s\n", error->message.c_str());
+        return 2;
+    }
+    const WindowRequest &request = std::get<WindowRequest>(parsed);
+    if (request.action == WindowRequest::Action::Help)
+        return printText(windowHelpText(programCommands()));
+    if (request.action == WindowRequest::Action::Version)
+        return printText(windowVersionText());
+
+    // Qt reads its own options; ours are not shown to it.
+    std::vector<char *> qtArgv{argv[0]};
+    for (const std::size_t at : request.qtArguments)
+        qtArgv.push_back(argv[at + 1]);
+    int qtArgc = static_cast<int>(qtArgv.size());
+    qtArgv.push_back(nullptr);
+
     Generator generator;
 
     qInstallMessageHandler(startupMessageHandler);
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, qtArgv.data());
     QGuiApplication::setDesktopFileName(QStringLiteral("cryptolab"));
+    installQtTranslation();
     TForm1 form(generator);
+    if (request.variant)
+        form.setVariant(*request.variant);
     form.show();
     qInstallMessageHandler(nullptr);
     for (const HeldMessage &message : std::as_const(startupMessages))

@@ -4,15 +4,21 @@
 #include "Memo.h"
 #include "pubkey/Numbers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +40,24 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The platform's save dialog, or Qt's own where there is none. Its first
+// filter writes UTF-8, its second Windows-1251 for Word on Windows.
+std::optional<TForm1::SaveTarget> askWithFileDialog(QWidget *parent, const QString &suggested)
+{
+    const QString utf8 = QStringLiteral("Текст UTF-8, строки LF (*.txt)");
+    const QString windows1251 = QStringLiteral("Текст Windows-1251, строки CR LF, для Word (*.txt)");
+    QFileDialog dialog(parent, QStringLiteral("Сохранить протокол"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({utf8, windows1251});
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return TForm1::SaveTarget{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter() == windows1251
+                                                                        ? ProtocolEncoding::Windows1251
+                                                                        : ProtocolEncoding::Utf8};
+}
+
 } // namespace
 
 TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *parent)
@@ -44,7 +68,8 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
       Button3(new CommandButton(fromUtf8(commands[2].caption), this)),
       memoLog_(Memo1),
       generator_(generator),
-      commands_(commands)
+      commands_(commands),
+      saveDialog_(askWithFileDialog)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -85,6 +110,13 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
     connect(Button1, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button1Click, Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button2Click, Button2); });
     connect(Button3, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button3Click, Button3); });
+
+    // The window's action, so that Ctrl+S works wherever the focus is.
+    auto *save = new QAction(QStringLiteral("Сохранить протокол…"), this);
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, &TForm1::saveProtocol);
+    addAction(save);
+    Memo1->addContextMenuAction(save);
 }
 
 void TForm1::Button1Click(QObject *)
@@ -117,9 +149,49 @@ void TForm1::Button3Click(QObject *)
     runCommand(2);
 }
 
+void TForm1::setVariant(std::int32_t variant)
+{
+    variant_ = variant;
+    setWindowTitle(QStringLiteral("Form1 — вариант %1").arg(variant));
+}
+
+void TForm1::setSaveDialog(SaveDialog dialog)
+{
+    saveDialog_ = std::move(dialog);
+}
+
+void TForm1::saveProtocol()
+{
+    QString suggested = lastSaved_;
+    if (suggested.isEmpty()) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        suggested = QDir(folder).filePath(QStringLiteral("protocol-%1.txt").arg(variant_));
+    }
+    const std::optional<SaveTarget> target = saveDialog_(this, suggested);
+    if (!target)
+        return;
+    const EncodedProtocol encoded = encodeProtocol(Memo1->toPlainText(), target->encoding);
+    if (!encoded.error.isEmpty()) {
+        reportError(QStringLiteral("Протокол не сохранён: %1. Сохраните его в UTF-8 или уберите этот символ.")
+                        .arg(encoded.error)
+                        .toStdString());
+        return;
+    }
+    const QString reason = writeProtocolFile(target->fileName, encoded.bytes);
+    if (!reason.isEmpty()) {
+        reportError(QStringLiteral("Протокол не сохранён в файл «%1»: %2")
+                        .arg(QDir::toNativeSeparators(target->fileName), reason)
+                        .toStdString());
+        return;
+    }
+    lastSaved_ = target->fileName;
+}
+
 void TForm1::runCommand(std::size_t index)
 {
-    commands_[index].run(memoLog_, generator_, studentVariant);
+    commands_[index].run(memoLog_, generator_, variant_);
 }
 
 void TForm1::dispatch(Handler handler, QObject *sender)
@@ -144,3 +216,4 @@ void TForm1::reportError(const std::string &message)
 {
     QMessageBox::critical(this, QApplication::applicationName(), fromUtf8(errorReportText(message)));
 }
+

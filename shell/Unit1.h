@@ -2,10 +2,14 @@
 
 #include "commands/Commands.h"
 #include "MemoLog.h"
+#include "ProtocolFile.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 class CommandButton;
@@ -14,7 +18,8 @@ class Memo;
 
 // The main window: the log Memo1 and a button for each worked example.
 // Every button runs its example synchronously; an error the example raises is
-// reported in a message box and the window goes on.
+// reported in a message box and the window goes on. Ctrl+S, or the first
+// entry of the log's context menu, saves the log to a file.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -30,6 +35,25 @@ public:
     std::uint32_t NOD(std::uint32_t a, std::uint32_t b) const;
     std::int32_t Evklid(std::int32_t a, std::int32_t b) const;
     void Button3Click(QObject *Sender);
+
+    // Works the examples for variant instead of the student's, and names it
+    // in the title.
+    void setVariant(std::int32_t variant);
+
+    // Where the user chose to save the log; nothing when they cancelled.
+    struct SaveTarget {
+        QString fileName;
+        ProtocolEncoding encoding = ProtocolEncoding::Utf8;
+    };
+    // Asks where to save the log, starting from the suggested file.
+    using SaveDialog = std::function<std::optional<SaveTarget>(QWidget *parent, const QString &suggested)>;
+    // Replaces the platform's save dialog, as the tests do.
+    void setSaveDialog(SaveDialog dialog);
+
+    // Asks for a file and writes the log's text, as it stands, to it. A
+    // failure is reported in a message box and changes nothing: the file
+    // keeps what it held, the log goes on.
+    void saveProtocol();
 
 private:
     using Handler = void (TForm1::*)(QObject *);
@@ -47,4 +71,7 @@ private:
     MemoLog memoLog_;
     Generator &generator_;
     const CommandTable &commands_;
+    std::int32_t variant_ = studentVariant;
+    SaveDialog saveDialog_;
+    QString lastSaved_; // the file of the last save, where the next one starts
 };

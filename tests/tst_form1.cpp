@@ -4,17 +4,26 @@
 #include "VectorLog.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -66,6 +75,57 @@ MessageBoxSeen closeMessageBox(const std::function<void()> &action)
     return seen;
 }
 
+// The lines 'cryptolab ARGS...' prints; the console's path is in
+// CRYPTOLAB_CONSOLE.
+QString console(const QStringList &args)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("CRYPTOLAB_CONSOLE"), args);
+    if (!process.waitForFinished() || process.exitCode() != 0)
+        return "cryptolab failed: " + process.errorString() + process.readAllStandardError();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The log's context menu, popped up as a right click does.
+QMenu *openContextMenu(QPlainTextEdit *memo)
+{
+    const QPoint at(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, memo->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(memo->viewport(), &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+QByteArray fileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
+// While it lives, no file of this process may grow beyond limit bytes: a
+// write past it fails as on a full disk, even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        const rlimit small{limit, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved_{};
+};
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -78,10 +138,22 @@ private:
     QPlainTextEdit *memo() const { return form->findChild<QPlainTextEdit *>("Memo1"); }
     QPushButton *button(const char *name) const { return form->findChild<QPushButton *>(name); }
 
+    // The save dialog answers with this file and encoding, or cancels when
+    // the name is empty, and notes the file it was to start from.
+    QStringList suggestions;
+    void answerSaveDialog(const QString &fileName, ProtocolEncoding encoding = ProtocolEncoding::Utf8)
+    {
+        form->setSaveDialog([this, fileName, encoding](QWidget *, const QString &suggested) {
+            suggestions.append(suggested);
+            return fileName.isEmpty() ? std::nullopt : std::optional(TForm1::SaveTarget{fileName, encoding});
+        });
+    }
+
 private slots:
     void init()
     {
         generator = Generator();
+        suggestions.clear();
         form = std::make_unique<TForm1>(generator);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -295,6 +367,178 @@ private slots:
         QTest::keyClicks(memo(), QString(300, QLatin1Char('x')));
         QCoreApplication::processEvents();
         QVERIFY(memo()->document()->lastBlock().layout()->lineCount() > 1);
+    }
+
+    // --variant: the title names the variant, and the buttons work it as
+    // the console does.
+    void anotherVariant()
+    {
+        form->setVariant(97);
+        QCOMPARE(form->windowTitle(), QString("Form1 — вариант 97"));
+        for (const char *name : {"Button2", "Button1", "Button3", "Button2"})
+            QTest::mouseClick(button(name), Qt::LeftButton);
+        const QStringList lines = memo()->toPlainText().split('\n');
+        QCOMPARE(lines.value(0), QString("L=97"));
+        // (97 + 256)^2 = 124609
+        QCOMPARE(lines.value(1), QString("Исходные значения P\"=((L+256)*(L+256)) mod 1000 = 609"));
+        QCOMPARE(lines.value(21), QString("M1=97"));
+        QCOMPARE(memo()->toPlainText(), console({"--variant", "97", "rsa", "des", "elgamal", "rsa"}));
+    }
+
+    void saveReadsBack_data()
+    {
+        QTest::addColumn<bool>("byMenu"); // else Ctrl+S
+        QTest::addColumn<ProtocolEncoding>("encoding");
+        QTest::addColumn<QByteArray>("expected");
+        // "Иванов И. И." typed above two lines of the log.
+        const QByteArray utf8 = "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2 \xD0\x98. \xD0\x98.\nM1=97\nL=97\n";
+        const QByteArray cp1251 = "\xC8\xE2\xE0\xED\xEE\xE2 \xC8. \xC8.\r\nM1=97\r\nL=97\r\n";
+        QTest::newRow("UTF-8, Ctrl+S") << false << ProtocolEncoding::Utf8 << utf8;
+        QTest::newRow("UTF-8, menu") << true << ProtocolEncoding::Utf8 << utf8;
+        QTest::newRow("Windows-1251, Ctrl+S") << false << ProtocolEncoding::Windows1251 << cp1251;
+        QTest::newRow("Windows-1251, menu") << true << ProtocolEncoding::Windows1251 << cp1251;
+    }
+
+    void saveReadsBack()
+    {
+        QFETCH(bool, byMenu);
+        QFETCH(ProtocolEncoding, encoding);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("report.txt");
+        writeFile(file, "an older report, replaced\n");
+        answerSaveDialog(file, encoding);
+        memo()->setPlainText("Иванов И. И.\nM1=97\nL=97\n");
+        if (byMenu) {
+            QMenu *menu = openContextMenu(memo());
+            QVERIFY(menu);
+            menu->actions().value(0)->trigger();
+            menu->close();
+        } else {
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+        }
+        QCOMPARE(suggestions.size(), 1);
+        QCOMPARE(fileBytes(file), expected);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"report.txt"});
+    }
+
+    // What a student clicked and typed is saved as the console writes it.
+    void saveKeepsClicksAndEdits()
+    {
+        QTemporaryDir folder;
+        answerSaveDialog(folder.filePath("protocol.txt"));
+        QTest::mouseClick(button("Button1"), Qt::LeftButton);
+        QTest::mouseClick(button("Button3"), Qt::LeftButton);
+        memo()->insertPlainText("Иванов"); // the caret follows the lines
+        form->saveProtocol();
+        QCOMPARE(QString::fromUtf8(fileBytes(folder.filePath("protocol.txt"))), console({"des", "elgamal"}) + "Иванов");
+    }
+
+    void contextMenuStartsWithSave()
+    {
+        QMenu *menu = openContextMenu(memo());
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QVERIFY(actions.size() > 2);
+        QCOMPARE(actions[0]->text(), QString("Сохранить протокол…"));
+        QCOMPARE(actions[0]->shortcut(), QKeySequence(QKeySequence::Save));
+        QVERIFY(actions[1]->isSeparator());
+        const std::unique_ptr<QMenu> standard(memo()->createStandardContextMenu());
+        QStringList own, qt;
+        for (const QAction *action : actions.mid(2))
+            own.append(action->text());
+        for (const QAction *action : standard->actions())
+            qt.append(action->text());
+        QCOMPARE(own, qt);
+        menu->close();
+        // The action changes nothing of the window's controls.
+        QCOMPARE(form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 4);
+    }
+
+    void saveDialogStartsFromTheVariantsFile()
+    {
+        answerSaveDialog({}); // cancelled: nothing is written, nothing is said
+        form->saveProtocol();
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QDir(documents).exists())
+            documents = QDir::homePath();
+        QCOMPARE(suggestions.value(0), QDir(documents).filePath("protocol-104.txt"));
+        form->setVariant(97);
+        form->saveProtocol();
+        QCOMPARE(QFileInfo(suggestions.value(1)).fileName(), QString("protocol-97.txt"));
+
+        QTemporaryDir folder;
+        answerSaveDialog(folder.filePath("mine.txt"));
+        form->saveProtocol();
+        form->saveProtocol();
+        QCOMPARE(suggestions.value(3), folder.filePath("mine.txt"));
+    }
+
+    void failedSaveKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("sizeLimit"); // 0: none
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no room left") << "report.txt" << 64 << "File too large";
+        QTest::newRow("a folder") << "folder" << 0 << "directory";
+        QTest::newRow("no such folder") << "missing/report.txt" << 0 << "";
+    }
+
+    void failedSaveKeepsTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, sizeLimit);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(name);
+        const QByteArray old = "Иванов: DES\n";
+        if (name == "folder")
+            QVERIFY(QDir(folder.path()).mkdir(name));
+        else if (!name.contains('/'))
+            writeFile(file, old);
+        answerSaveDialog(file);
+        QTest::mouseClick(button("Button1"), Qt::LeftButton);
+        const QString log = memo()->toPlainText();
+
+        MessageBoxSeen seen;
+        {
+            const std::optional<FileSizeLimit> limit =
+                sizeLimit ? std::optional<FileSizeLimit>(std::in_place, sizeLimit) : std::nullopt;
+            seen = closeMessageBox([&] { form->saveProtocol(); });
+        }
+        QVERIFY2(seen.text.startsWith("Протокол не сохранён в файл «" + QDir::toNativeSeparators(file) + "»: "),
+                 qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        if (name == "report.txt") {
+            QCOMPARE(fileBytes(file), old);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
+        }
+        QCOMPARE(memo()->toPlainText(), log);
+        QTest::mouseClick(button("Button1"), Qt::LeftButton);
+        QCOMPARE(memo()->toPlainText(), protocol(0, 2));
+    }
+
+    // A character Windows-1251 lacks is named, and nothing is written;
+    // UTF-8 takes it.
+    void unencodableCharacterIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("report.txt");
+        writeFile(file, "old\n");
+        memo()->setPlainText("Иванов\nснеговик ☃ и 𝄞\n");
+        answerSaveDialog(file, ProtocolEncoding::Windows1251);
+        const MessageBoxSeen seen = closeMessageBox([&] { form->saveProtocol(); });
+        QCOMPARE(seen.text, QString("Протокол не сохранён: символ «☃» (U+2603) в строке 2 нельзя записать в "
+                                    "кодировке Windows-1251. Сохраните его в UTF-8 или уберите этот символ."));
+        QCOMPARE(fileBytes(file), QByteArray("old\n"));
+
+        memo()->setPlainText("𝄞");
+        QVERIFY(closeMessageBox([&] { form->saveProtocol(); }).text.contains("«𝄞» (U+1D11E) в строке 1"));
+        answerSaveDialog(file, ProtocolEncoding::Utf8);
+        form->saveProtocol();
+        QCOMPARE(fileBytes(file), QByteArray("\xF0\x9D\x84\x9E"));
     }
 
     void nodAndEvklidAreTheNumberRoutines()

@@ -1,0 +1,71 @@
+#include "ProtocolFile.h"
+
+#include "text/Windows1251.h"
+
+#include <QSaveFile>
+#include <QStringView>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+std::optional<std::string> windows1251Bytes(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return toWindows1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+// Where the text holds the first character that Windows-1251 lacks.
+QString unencodableCharacter(const QString &text)
+{
+    qsizetype line = 1;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QStringView character = QStringView(text).mid(at, length);
+        if (!windows1251Bytes(character)) {
+            const char32_t code = length == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+            return QStringLiteral("символ «%1» (U+%2) в строке %3 нельзя записать в кодировке Windows-1251")
+                .arg(character.toString(), QString::number(code, 16).toUpper().rightJustified(4, u'0'))
+                .arg(line);
+        }
+        if (text[at] == u'\n')
+            ++line;
+        at += length;
+    }
+    return QStringLiteral("текст нельзя записать в кодировке Windows-1251");
+}
+
+} // namespace
+
+EncodedProtocol encodeProtocol(const QString &text, ProtocolEncoding encoding)
+{
+    if (encoding == ProtocolEncoding::Utf8)
+        return {text.toUtf8(), {}};
+    QString crlf = text;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    const std::optional<std::string> bytes = windows1251Bytes(crlf);
+    if (!bytes)
+        return {{}, unencodableCharacter(text)};
+    return {QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), {}};
+}
+
+QString writeProtocolFile(const QString &fileName, const QByteArray &bytes)
+{
+    // Unbuffered, and every short write followed by another: Qt 6.4 takes
+    // a short write as the end of a buffered one, and commits a file cut
+    // short by a full disk as a success. The write after a short one fails
+    // and says why. Until the commit, the temporary file is discarded.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 now = file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            return file.errorString();
+        written += now;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
