@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real window on a virtual X display, used as a person would: keys and
 # clicks with xdotool, the log copied out through the clipboard, and the
-# window closed by its close box. Compares the log with the console's lines.
+# window closed by its close box. Compares the log, and the files the window
+# saves it to, with the console's lines.
 # Set CRYPTOLAB_SCREENSHOT=FILE.png to keep a picture of the window.
 set -u
-project1=$1 cryptolab=$2 close_window=$3
+project1=$1 cryptolab=$2 close_window=$3 desktop_entry=$4
 work=$(mktemp -d)
 source "$(dirname "$0")/testlib.sh"
 
@@ -39,13 +40,37 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb 91 160 || exit 1
 
-"$project1" >"$work/app.log" 2>&1 &
-app=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-[ -n "$window" ] || { echo "FAIL: the window did not appear: $(cat "$work/app.log")"; exit 1; }
-xdotool windowfocus --sync "$window"
-sleep 0.3
+# open_window TITLE ARGS...: starts the window with ARGS, waits for it and
+# checks its title (as window managers read it, in UTF-8); window is its id.
+open_window() {
+    local title=$1
+    shift
+    "$project1" "$@" >"$work/app.log" 2>&1 &
+    app=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --class '^Project1$' | head -1)
+    [ -n "$window" ] || { echo "FAIL: the window did not appear: $(cat "$work/app.log")"; exit 1; }
+    local shown
+    shown=$(xprop -id "$window" _NET_WM_NAME)
+    [ "$shown" = "_NET_WM_NAME(UTF8_STRING) = \"$title\"" ] && pass || fail "the title is not '$title': $shown"
+    xdotool windowfocus --sync "$window"
+    sleep 0.3
+}
 
+# close_window: the close box ends the program with exit code 0.
+close_window() {
+    "$close_window" "$window"
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$app" 2>/dev/null; then
+        fail "the window did not close"
+    else
+        wait "$app"
+        local status=$?
+        app=
+        [ "$status" -eq 0 ] && pass || fail "exit code $status after closing: $(cat "$work/app.log")"
+    fi
+}
+
+open_window Form1
 # Client-area points inside the controls.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
 des=(56 444) rsa=(180 444) elgamal=(304 444) memo=(400 200)
@@ -105,16 +130,58 @@ if [ -n "${CRYPTOLAB_SCREENSHOT:-}" ] && command -v import >/dev/null; then
     import -window "$window" "$CRYPTOLAB_SCREENSHOT" && echo "screenshot: $CRYPTOLAB_SCREENSHOT"
 fi
 
-# The close box ends the program with exit code 0.
-"$close_window" "$window"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app" 2>/dev/null; then
-    fail "the window did not close"
-else
-    wait "$app"
-    status=$?
-    app=
-    [ "$status" -eq 0 ] && pass || fail "exit code $status after closing: $(cat "$work/app.log")"
-fi
+close_window
+
+# The window for another variant, with Qt's options, under a Russian locale:
+# the title names the variant, the window's class is the one its desktop
+# entry names, and Ctrl+S saves the log through Qt's own dialog, in Russian.
+# The Russian locale is made here, for this test alone.
+mkdir -p "$work/home/Documents" "$work/locale"
+localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 || fail "localedef cannot make ru_RU.UTF-8"
+export LOCPATH=$work/locale LANG=ru_RU.UTF-8 LANGUAGE= LC_ALL=
+HOME=$work/home open_window 'Form1 — вариант 97' --variant 97 -style Fusion
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+[ -n "$class" ] && [ "$class" = "$entry_class" ] && pass ||
+    fail "the window's class '$class' is not the desktop entry's '$entry_class'"
+click "${des[@]}"
+click "${rsa[@]}"
+expect_log "variant 97" --variant 97 des rsa
+
+# save COMMAND...: Ctrl+S, then COMMAND in the dialog, which must close.
+save() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+s
+    local dialog
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Сохранить протокол$' | head -1)
+    [ -n "$dialog" ] || { fail "Ctrl+S opened no dialog named 'Сохранить протокол'"; return 1; }
+    sleep 0.3
+    "$@"
+    for _ in $(seq 100); do xdotool search --onlyvisible --name '^Сохранить протокол$' >/dev/null || return 0; sleep 0.05; done
+    fail "the save dialog did not close"
+    return 1
+}
+# expect_file FILE ARGS...: FILE holds what 'cryptolab ARGS...' prints.
+expect_file() {
+    local file=$1
+    shift
+    for _ in $(seq 50); do [ -s "$file" ] && break; sleep 0.05; done
+    "$cryptolab" "$@" | cmp -s - "$file" && pass ||
+        fail "$file differs from 'cryptolab $*': $(cmp - "$file" < <("$cryptolab" "$@") 2>&1)"
+}
+# The dialog starts in the documents folder with the variant's file: Enter
+# saves it there, UTF-8 with LF.
+save xdotool key Return && expect_file "$work/home/Documents/protocol-97.txt" --variant 97 des rsa
+# A name typed in, and the second filter: Windows-1251 with CR LF, the
+# suffix added.
+type_name_for_word() {
+    xdotool key Tab Down shift+Tab ctrl+a
+    sleep 0.2
+    xdotool type --delay 5 "$work/typed"
+    sleep 0.2
+    xdotool key Return
+}
+save type_name_for_word && expect_file "$work/typed.txt" --variant 97 --encoding cp1251 --crlf des rsa
+close_window
 
 finish
