@@ -19,6 +19,8 @@ range=$(grep -o 'N from [-0-9]* to [0-9]*' <<<"$help" | sed 's/N from //')
 [ -n "$range" ] && pass || fail "the help states no range of variants"
 grep -qF -- "$range" <<<"$manual_text" && pass || fail "the manual lacks the range '$range'"
 grep -qF -- "$range" "$readme" && pass || fail "the README lacks the range '$range'"
+russian_range="от ${range% to *} до ${range#* to }"
+grep -qF -- "$russian_range" "$source/README.ru.md" && pass || fail "README.ru.md lacks the range '$russian_range'"
 while read -r summary; do
     grep -qF -- "$summary" <<<"$manual_text" && pass || fail "the manual lacks '$summary'"
     count=$(grep -o '[0-9]* lines$' <<<"$summary")

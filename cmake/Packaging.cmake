@@ -1,0 +1,33 @@
+# A Debian package made from the build tree: cpack -G DEB gives
+# cryptolab_VERSION_ARCH.deb with everything the install rules install.
+set(CRYPTOLAB_MAINTAINER "cryptolab maintainers <maintainers@cryptolab.invalid>"
+    CACHE STRING "The package's maintainer, as Debian's control file names one: NAME <EMAIL>")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME cryptolab)
+set(CPACK_PACKAGE_VENDOR cryptolab)
+set(CPACK_PACKAGE_CONTACT "${CRYPTOLAB_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "step-by-step DES, RSA and ElGamal examples for a cryptography lab")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+A teaching tool for a cryptography course. A window, Project1, and a
+console program, cryptolab, write in Russian the step-by-step protocol of
+three worked examples for a student's variant: a toy DES (a four-round
+Feistel cipher on a 32-bit block), the set-up of an RSA key pair and the
+choice of ElGamal numbers, for the student to copy into a lab report. For
+the teacher, the console prints answer keys for a group's variants and
+checks students' reports line by line.
+
+Учебная программа для курса криптографии. Окно Project1 и консольная
+программа cryptolab пошагово показывают по-русски три примера для варианта
+студента: учебный DES (четыре раунда Фейстеля на 32-битном блоке),
+создание пары ключей RSA и выбор чисел Эль-Гаммаля, чтобы перенести
+протокол в отчёт по лабораторной работе. Преподавателю консольная
+программа даёт ключи ответов для вариантов группы и построчно проверяет
+отчёты студентов.]=])
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+# Qt's own texts in Russian, and the fixed-pitch face the log asks for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation")
+include(CPack)
