@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a desktop expects:
-# the two programs, a valid desktop entry, the icon at every size, the manual.
+# the two programs, a valid desktop entry, the icon at every size, the
+# manuals.
 set -u
 build=$1
 prefix=$(mktemp -d)
@@ -30,16 +31,23 @@ for size in 16 24 32 48 64 128 256; do
         fail "icon ${size}x$size"
 done
 
-manual=$prefix/share/man/man1/cryptolab.1
-if [ -f "$manual" ]; then
+# Every option of a program's --help is in its manual, as is its range of
+# variants.
+for program in cryptolab Project1; do
+    manual=$prefix/share/man/man1/$program.1
+    if [ ! -f "$manual" ]; then
+        fail "no manual page for $program"
+        continue
+    fi
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
-    [ -z "$warnings" ] && pass || fail "the manual page: $warnings"
-    # Every option of --help is in the manual.
-    for option in $("$prefix/bin/cryptolab" --help | grep -o -- '--[a-z0-9-]*' | sort -u); do
-        grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" "$manual" || fail "the manual lacks $option"
+    [ -z "$warnings" ] && pass || fail "the manual page of $program: $warnings"
+    text=$(sed 's/\\-/-/g' "$manual")
+    help=$("$prefix/bin/$program" --help)
+    for option in $(grep -o -- '--[a-z0-9-]*' <<<"$help" | sort -u); do
+        grep -qF -- "$option" <<<"$text" || fail "the manual of $program lacks $option"
     done
-else
-    fail "no manual page"
-fi
+    range=$(grep -o 'N from [-0-9]* to [0-9]*' <<<"$help" | sed 's/N from //')
+    [ -n "$range" ] && grep -qF -- "$range" <<<"$text" && pass || fail "the manual of $program lacks the range '$range'"
+done
 
 finish
