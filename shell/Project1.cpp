@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -68,9 +69,9 @@ int printText(const std::string &text)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Reads the command line, then opens the window and runs it until it closes;
+// the exit code.
+int runWindow(int argc, char *argv[])
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = parseWindowArguments(args);
@@ -106,4 +107,18 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", message.text.constData());
     startupMessages.clear();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Only running out of memory throws here; no exception crosses the
+    // event loop, where every click's errors are caught.
+    try {
+        return runWindow(argc, argv);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Project1: %s\n", error.what());
+        return 1;
+    }
 }
