@@ -7,28 +7,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/testlib.sh"
 
-# expect CODE OUT ERR ARGS...: exit code CODE; stdout empty (OUT = -) or
-# not (OUT = +); stderr empty (ERR = -) or one line matching ERR.
-expect() {
-    local code=$1 out=$2 err=$3
-    shift 3
-    "$cryptolab" "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    local what="cryptolab $*"
-    [ "$got" -eq "$code" ] || { fail "$what: exit code $got, expected $code"; return; }
-    if [ "$out" = - ]; then
-        [ ! -s "$work/out" ] || { fail "$what: wrote to stdout"; return; }
-    else
-        [ -s "$work/out" ] || { fail "$what: wrote nothing to stdout"; return; }
-    fi
-    if [ "$err" = - ]; then
-        [ ! -s "$work/err" ] || { fail "$what: wrote to stderr: $(cat "$work/err")"; return; }
-    else
-        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -Eq -- "$err" "$work/err" ||
-            { fail "$what: stderr '$(cat "$work/err")' does not match '$err'"; return; }
-    fi
-    pass
-}
+# expect CODE OUT ERR ARGS...: see expect_run.
+expect() { expect_run "$1" "$2" "$3" "$cryptolab" "${@:4}"; }
 
 expect 0 + - DES
 expect 0 + - des rsa elgamal

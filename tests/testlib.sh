@@ -8,6 +8,30 @@ finish() {
     [ "$failed" -eq 0 ]
 }
 
+# expect_run CODE OUT ERR PROGRAM ARG...: PROGRAM exits with CODE; its
+# stdout is empty (OUT = -) or not (OUT = +); its stderr is empty (ERR = -) or
+# one line matching the extended pattern ERR. Both are kept in $work.
+expect_run() {
+    local code=$1 out=$2 err=$3
+    shift 3
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    local what="${1##*/} ${*:2}"
+    [ "$got" -eq "$code" ] || { fail "$what: exit code $got, expected $code; stderr: $(cat "$work/err")"; return; }
+    if [ "$out" = - ]; then
+        [ ! -s "$work/out" ] || { fail "$what: wrote to stdout"; return; }
+    else
+        [ -s "$work/out" ] || { fail "$what: wrote nothing to stdout"; return; }
+    fi
+    if [ "$err" = - ]; then
+        [ ! -s "$work/err" ] || { fail "$what: wrote to stderr: $(cat "$work/err")"; return; }
+    else
+        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -Eq -- "$err" "$work/err" ||
+            { fail "$what: stderr '$(cat "$work/err")' does not match '$err'"; return; }
+    fi
+    pass
+}
+
 # start_xvfb FIRST LAST: starts Xvfb on the first free display from :FIRST to
 # :LAST, exports DISPLAY and sets xvfb to its process id once it answers.
 start_xvfb() {

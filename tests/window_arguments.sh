@@ -8,28 +8,10 @@ project1=$1 cryptolab=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/testlib.sh"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-# expect CODE OUT ERR ARGS...: exit code CODE; stdout empty (OUT = -) or
-# not (OUT = +); stderr empty (ERR = -) or one line matching ERR.
-expect() {
-    local code=$1 out=$2 err=$3
-    shift 3
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$project1" "$@" >"$work/out" 2>"$work/err"
-    local got=$? what="Project1 $*"
-    [ "$got" -eq "$code" ] || { fail "$what: exit code $got, expected $code; stderr: $(cat "$work/err")"; return; }
-    if [ "$out" = - ]; then
-        [ ! -s "$work/out" ] || { fail "$what: wrote to stdout"; return; }
-    else
-        [ -s "$work/out" ] || { fail "$what: wrote nothing to stdout"; return; }
-    fi
-    if [ "$err" = - ]; then
-        [ ! -s "$work/err" ] || { fail "$what: wrote to stderr: $(cat "$work/err")"; return; }
-    else
-        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -Eq -- "$err" "$work/err" ||
-            { fail "$what: stderr '$(cat "$work/err")' does not match '$err'"; return; }
-    fi
-    pass
-}
+# expect CODE OUT ERR ARGS...: see expect_run.
+expect() { expect_run "$1" "$2" "$3" "$project1" "${@:4}"; }
 
 # The range of variants as the console states it.
 range=$("$cryptolab" --variant 1000000 des 2>&1 | sed -n 's/.*the variants are \(-\{0,1\}[0-9]* to [0-9]*\)$/\1/p')
