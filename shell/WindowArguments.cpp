@@ -19,14 +19,32 @@ struct QtOption {
 };
 
 constexpr QtOption qtOptions[] = {
-    {"platform", true, false},        {"platformpluginpath", true, false}, {"platformtheme", true, false},
-    {"plugin", true, false},          {"qwindowgeometry", true, false},    {"qwindowtitle", true, false},
-    {"qwindowicon", true, false},     {"session", true, false},            {"style", true, true},
-    {"stylesheet", true, true},       {"display", true, false},            {"geometry", true, false},
-    {"title", true, false},           {"icon", true, false},               {"name", true, false},
-    {"visual", true, false},          {"qmljsdebugger", false, true},      {"reverse", false, false},
-    {"widgetcount", false, false},    {"testability", false, false},       {"sync", false, false},
-    {"nograb", false, false},         {"dograb", false, false},
+    // QGuiApplication
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowtitle", true, false},
+    {"qwindowicon", true, false},
+    {"session", true, false},
+    {"reverse", false, false},
+    {"testability", false, false},
+    {"qmljsdebugger", false, true},
+    // QApplication
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"widgetcount", false, false},
+    // the X11 platform plugin
+    {"display", true, false},
+    {"geometry", true, false},
+    {"title", true, false},
+    {"icon", true, false},
+    {"name", true, false},
+    {"visual", true, false},
+    {"sync", false, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
 };
 
 // How an argument that starts with a dash reads: Qt's option or ours, and
