@@ -168,41 +168,27 @@ Failure applyVariantRange(ConsoleRequest &request, std::string_view text)
     return {};
 }
 
-Failure applyCrlf(ConsoleRequest &request, std::string_view)
+// The options without a value: each sets a flag or the action.
+template <bool ConsoleRequest::*flag>
+Failure applyFlag(ConsoleRequest &request, std::string_view)
 {
-    request.crlf = true;
+    request.*flag = true;
     return {};
 }
 
-Failure applyCsv(ConsoleRequest &request, std::string_view)
+template <ConsoleRequest::Action action>
+Failure applyAction(ConsoleRequest &request, std::string_view)
 {
-    request.csv = true;
+    request.action = action;
     return {};
 }
 
-Failure applyCheck(ConsoleRequest &request, std::string_view)
-{
-    request.action = ConsoleRequest::Action::Check;
-    return {};
-}
-
-Failure applyTable(ConsoleRequest &request, std::string_view)
-{
-    request.action = ConsoleRequest::Action::Table;
-    return {};
-}
-
-Failure applyHelp(ConsoleRequest &request, std::string_view)
-{
-    request.action = ConsoleRequest::Action::Help;
-    return {};
-}
-
-Failure applyVersion(ConsoleRequest &request, std::string_view)
-{
-    request.action = ConsoleRequest::Action::Version;
-    return {};
-}
+constexpr auto applyCrlf = applyFlag<&ConsoleRequest::crlf>;
+constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
+constexpr auto applyCheck = applyAction<ConsoleRequest::Action::Check>;
+constexpr auto applyTable = applyAction<ConsoleRequest::Action::Table>;
+constexpr auto applyHelp = applyAction<ConsoleRequest::Action::Help>;
+constexpr auto applyVersion = applyAction<ConsoleRequest::Action::Version>;
 
 struct Option {
     std::string_view name;
