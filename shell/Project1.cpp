@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QList>
+#include <QWindow>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +26,7 @@ namespace {
 // platform plugin could start, the fatal message only says so, and the
 // plugin's own warning ("could not connect to display") says why.
 struct HeldMessage {
+    QtMsgType type;
     QByteArray category;
     QByteArray text;
 };
@@ -47,16 +49,38 @@ QByteArray failureReason(const QByteArray &fatal)
     return reason.isEmpty() ? QByteArrayLiteral("the platform plugin gave no reason") : reason;
 }
 
+[[noreturn]] void failToOpen(const QByteArray &reason)
+{
+    std::fprintf(stderr, "Project1: cannot open the window: %s\n", reason.constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QByteArray text = message.toLocal8Bit();
     if (type != QtFatalMsg) {
-        startupMessages.append({QByteArray(context.category), firstLine(text)});
+        startupMessages.append({type, QByteArray(context.category), firstLine(text)});
         return;
     }
-    std::fprintf(stderr, "Project1: cannot open the window: %s\n", failureReason(text).constData());
-    std::fflush(stderr);
-    std::_Exit(1);
+    failToOpen(failureReason(text));
+}
+
+// Makes the window's native handle. A platform plugin that cannot make the
+// window asked for says so with a warning as it makes it (vkkhrdisplay, which
+// paints only Vulkan surfaces, makes one nothing is ever drawn on); the window
+// would never appear while the program waited for input. Any warning the
+// plugin gives here is therefore the reason the window cannot open.
+void createNativeWindow(QWidget &form)
+{
+    const qsizetype before = startupMessages.size();
+    static_cast<void>(form.winId()); // made on first asking
+    for (qsizetype at = before; at < startupMessages.size(); ++at)
+        if (startupMessages[at].type != QtDebugMsg && startupMessages[at].type != QtInfoMsg &&
+            !startupMessages[at].text.isEmpty())
+            failToOpen(startupMessages[at].text);
+    if (!form.windowHandle() || !form.windowHandle()->handle())
+        failToOpen(QByteArrayLiteral("the platform plugin made no native window"));
 }
 
 // Prints --help or --version; exit code 1 when stdout cannot take it.
@@ -101,6 +125,7 @@ int runWindow(int argc, char *argv[])
     TForm1 form(generator);
     if (request.variant)
         form.setVariant(*request.variant);
+    createNativeWindow(form);
     form.show();
     qInstallMessageHandler(nullptr);
     for (const HeldMessage &message : std::as_const(startupMessages))

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -111,7 +112,7 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
     connect(Button2, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button2Click, Button2); });
     connect(Button3, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button3Click, Button3); });
 
-    // The window's action, so that Ctrl+S works wherever the focus is.
+    // The window's actions, so that their keys work wherever the focus is.
     auto *save = new QAction(QStringLiteral("Сохранить протокол…"), this);
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, &TForm1::saveProtocol);
@@ -187,6 +188,20 @@ void TForm1::saveProtocol()
         return;
     }
     lastSaved_ = target->fileName;
+}
+
+// A key that a button has no use for comes to the window: undo and redo then
+// act on the log, so that Ctrl+Z takes back a click from the button that made
+// it. Inside the log the box handles them itself. No shortcut is registered
+// for them, which would hide their keys in the log's context menu.
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo))
+        Memo1->undo();
+    else if (event->matches(QKeySequence::Redo))
+        Memo1->redo();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void TForm1::runCommand(std::size_t index)

@@ -32,14 +32,22 @@ expect_run() {
     pass
 }
 
+# free_display FIRST LAST: prints the first display from :FIRST to :LAST that
+# no X server holds (no lock file, no socket).
+free_display() {
+    local n
+    for n in $(seq "$1" "$2"); do
+        if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then echo ":$n"; return 0; fi
+    done
+    echo "no free X display from :$1 to :$2" >&2
+    return 1
+}
+
 # start_xvfb FIRST LAST: starts Xvfb on the first free display from :FIRST to
 # :LAST, exports DISPLAY and sets xvfb to its process id once it answers.
 start_xvfb() {
-    local n display=
-    for n in $(seq "$1" "$2"); do
-        if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
-    done
-    [ -n "$display" ] || { echo "no free X display from :$1 to :$2" >&2; return 1; }
+    local display
+    display=$(free_display "$1" "$2") || return 1
     Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
     export DISPLAY=$display

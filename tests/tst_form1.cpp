@@ -278,6 +278,31 @@ private slots:
         QCOMPARE(memo()->toPlainText(), QString("mine"));
     }
 
+    // Ctrl+Z and redo's keys act on the log with the focus on a button, where
+    // a click leaves it, and leave the focus there.
+    void undoAndRedoFromAButton_data()
+    {
+        QTest::addColumn<QKeySequence>("redo");
+        QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    }
+
+    void undoAndRedoFromAButton()
+    {
+        QFETCH(QKeySequence, redo);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(button("Button1"), Qt::Key_Return);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        button("Button2")->setFocus();
+        const QString both = memo()->toPlainText();
+        QTest::keySequence(button("Button2"), QKeySequence::Undo);
+        QCOMPARE(memo()->toPlainText(), protocol(0));
+        QCOMPARE(QApplication::focusWidget(), button("Button2"));
+        QTest::keySequence(button("Button2"), redo);
+        QCOMPARE(memo()->toPlainText(), both);
+        QCOMPARE(QApplication::focusWidget(), button("Button2"));
+    }
+
     void appendAfterUserEdits_data()
     {
         QTest::addColumn<QString>("typed");
@@ -346,8 +371,13 @@ private slots:
         QCOMPARE(form->devicePixelRatioF(), expected);
         const QPixmap shot = form->grab();
         QCOMPARE(shot.size(), (QSizeF(843, 463) * expected).toSize());
-        QCOMPARE(QFontInfo(memo()->font()).pixelSize(), 13);
-        QVERIFY(QFontMetrics(memo()->font()).height() * 25 < memo()->height()); // as many rows fit
+        // The log's face is fixed-pitch at 13 pixels, whichever face
+        // fontconfig gives for it, and a row of 32 bit cells fits its width.
+        const QFontInfo font(memo()->font());
+        QVERIFY2(font.fixedPitch(), qPrintable(font.family()));
+        QCOMPARE(font.pixelSize(), 13);
+        QVERIFY(QFontMetrics(memo()->font()).horizontalAdvance(QString(96, QLatin1Char('0'))) <
+                memo()->viewport()->width());
         QTest::mouseClick(button("Button3"), Qt::LeftButton, {}, QPoint(96, 24)); // bottom right corner
         QCOMPARE(memo()->toPlainText(), protocol(2));
     }

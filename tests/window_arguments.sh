@@ -45,7 +45,8 @@ expect 2 - "^Project1: option '-style' needs a value$" -style
 expect 1 - "^Project1: cannot open the window: could not connect to display" --variant=$largest
 expect 1 - "^Project1: cannot open the window: could not connect to display" -style Fusion --variant 97 -reverse
 expect 1 - "^Project1: cannot open the window: could not connect to display" --style=Fusion -qwindowtitle '--x y'
-expect 1 - "^Project1: cannot open the window: could not connect to display :97" -display :97
+no_server=$(free_display 97 160) || fail "every display from :97 to :160 is taken"
+expect 1 - "^Project1: cannot open the window: could not connect to display $no_server$" -display "$no_server"
 
 if [ -w /dev/full ]; then
     "$project1" --help >/dev/full 2>"$work/err"

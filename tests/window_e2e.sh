@@ -15,11 +15,13 @@ done
 
 # Every failure to open the window, whichever platform plugin fails: exit
 # code 1 and one line with the plugin's reason, never an unrelated warning
-# (XDG_RUNTIME_DIR is unset, which makes Qt warn first).
+# (XDG_RUNTIME_DIR is unset, which makes Qt warn first), and never a start
+# that hangs without a window.
 startup_failure() {
     local what=$1 reason=$2
     shift 2
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$@" "$project1" >"$work/out" 2>"$work/err"
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$@" "$project1" \
+        >"$work/out" 2>"$work/err"
     local status=$?
     [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && [ ! -s "$work/out" ] &&
         grep -q "^Project1: cannot open the window: $reason" "$work/err" && ! grep -q QStandardPaths "$work/err" && pass ||
@@ -28,6 +30,8 @@ startup_failure() {
 startup_failure "no display" 'could not connect to display'
 startup_failure "linuxfb without a framebuffer" 'Cannot create window: no screens available$' QT_QPA_PLATFORM=linuxfb
 startup_failure "eglfs without a GPU" '.' QT_QPA_PLATFORM=eglfs
+startup_failure "vkkhrdisplay, which paints only Vulkan surfaces" \
+    'vkkhrdisplay platform plugin only supports QWindow with surfaceType == VulkanSurface$' QT_QPA_PLATFORM=vkkhrdisplay
 startup_failure "a plugin that does not exist" 'Could not find the Qt platform plugin "bogus"' QT_QPA_PLATFORM=bogus
 
 xvfb= app=
@@ -146,6 +150,13 @@ entry_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
     fail "the window's class '$class' is not the desktop entry's '$entry_class'"
 click "${des[@]}"
 click "${rsa[@]}"
+# The focus is on "RSA" now: Ctrl+Z takes that click back, and Tab then
+# Ctrl+Shift+Z, from the button after the log, brings it back.
+xdotool key --clearmodifiers ctrl+z
+sleep 0.3
+expect_log "Ctrl+Z with the focus on a button" --variant 97 des
+xdotool key Tab ctrl+shift+z
+sleep 0.3
 expect_log "variant 97" --variant 97 des rsa
 
 # save COMMAND...: Ctrl+S, then COMMAND in the dialog, which must close.
