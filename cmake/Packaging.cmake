@@ -3,6 +3,24 @@
 set(CRYPTOLAB_MAINTAINER "cryptolab maintainers <maintainers@cryptolab.invalid>"
     CACHE STRING "The package's maintainer, as Debian's control file names one: NAME <EMAIL>")
 
+# Debian's policy asks every package for its copyright file and, for a
+# package of its own making such as this one (a "native" package: its
+# version has no Debian revision), a changelog.gz in the documentation
+# folder. The changelog's newest entry must name this version.
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog.in changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^cryptolab \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "doc/changelog.in begins with '${changelog_head}', not with version ${PROJECT_VERSION}")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/doc/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(CRYPTOLAB_GZIP)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        COMMAND ${CRYPTOLAB_GZIP} -9 -n -c ${PROJECT_BINARY_DIR}/doc/changelog > ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog VERBATIM)
+    add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cryptolab)
 set(CPACK_PACKAGE_VENDOR cryptolab)
@@ -27,6 +45,10 @@ checks students' reports line by line.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# lintian finds no error or warning in the package (tests/package.sh runs it).
+# Of its informational tags, two remain: binary-has-unneeded-section, since
+# stripping keeps the compiler's .comment note, and hardening-no-bindnow, since
+# binding every symbol of Qt at load would make the window slower to start.
 set(CPACK_STRIP_FILES ON)
 # Qt's own texts in Russian, and the fixed-pitch face the log asks for.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation")

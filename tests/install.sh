@@ -34,14 +34,15 @@ done
 # Every option of a program's --help is in its manual, as is its range of
 # variants.
 for program in cryptolab Project1; do
-    manual=$prefix/share/man/man1/$program.1
+    manual=$prefix/share/man/man1/$program.1.gz
+    [ -f "$manual" ] || manual=${manual%.gz} # built where there is no gzip
     if [ ! -f "$manual" ]; then
         fail "no manual page for $program"
         continue
     fi
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
     [ -z "$warnings" ] && pass || fail "the manual page of $program: $warnings"
-    text=$(sed 's/\\-/-/g' "$manual")
+    text=$(gzip -dcf "$manual" | sed 's/\\-/-/g')
     help=$("$prefix/bin/$program" --help)
     for option in $(grep -o -- '--[a-z0-9-]*' <<<"$help" | sort -u); do
         grep -qF -- "$option" <<<"$text" || fail "the manual of $program lacks $option"

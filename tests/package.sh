@@ -31,11 +31,20 @@ grep -q 'DES, RSA and ElGamal' <<<"$description" && grep -q 'Эль-Гаммал
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/files"
 for file in ./usr/bin/Project1 ./usr/bin/cryptolab ./usr/share/applications/cryptolab.desktop \
-            ./usr/share/man/man1/{cryptolab,Project1}.1 ./usr/share/doc/cryptolab/README{,.ru}.md \
+            ./usr/share/man/man1/{cryptolab,Project1}.1.gz ./usr/share/doc/cryptolab/README{,.ru}.md \
+            ./usr/share/doc/cryptolab/{copyright,changelog.gz} \
             ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/cryptolab.png; do
     grep -qxF "$file" "$work/files" && pass || fail "the package lacks $file"
 done
 grep -v '/$' "$work/files" | grep -v '^\./usr/' && fail "files outside /usr" || pass
+
+# Debian's policy as lintian checks it: no error and no warning. (Its
+# informational tags are explained in cmake/Packaging.cmake.)
+if lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+    pass
+else
+    fail "lintian: $(grep -v 'root privileges' "$work/lintian.log")"
+fi
 
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
     echo "SKIP: installing the package needs root and apt-get"
