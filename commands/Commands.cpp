@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "Protocols.h"
+
 #include "des/Des.h"
 #include "pubkey/ElGamal.h"
 #include "pubkey/Rsa.h"
@@ -12,15 +14,17 @@ namespace {
 
 constexpr CommandTable commands = {{
     {"DES", "des", "the toy DES cipher on a 32-bit block", desProtocolLines,
-     [](Log &log, Generator &, std::int32_t variant) { desDemonstration(log, variant); }},
+     [](Log &log, Generator &, std::int32_t variant) { desDemonstration(log, variant); }, &desTraits},
     {"RSA", "rsa", "setting up an RSA key pair", rsaProtocolLines,
      [](Log &log, Generator &generator, std::int32_t variant) {
          rsaDemonstration(log, generator, variant);
-     }},
+     },
+     &rsaTraits},
     {"Эль-Гаммаля", "elgamal", "choosing the ElGamal numbers", elGamalProtocolLines,
      [](Log &log, Generator &generator, std::int32_t) {
          elGamalDemonstration(log, generator);
-     }},
+     },
+     &elGamalTraits},
 }};
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Protocol.h"
 #include "pubkey/Rsa.h"
 
 #include <array>
@@ -62,6 +63,9 @@ struct Command {
     // Appends the protocol for the variant; the public-key examples draw from
     // the generator.
     void (*run)(Log &log, Generator &generator, std::int32_t variant);
+    // What a checker of reports must know of the protocol; none for a
+    // command whose protocols are not checked.
+    const ProtocolTraits *traits = nullptr;
 };
 
 using CommandTable = std::array<Command, 3>;

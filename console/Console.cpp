@@ -1,13 +1,15 @@
 #include "Console.h"
 
-#include "Check.h"
-#include "KeyTable.h"
+#include "check/Check.h"
+#include "check/Grading.h"
+#include "check/KeyTable.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
 #include "text/Quoted.h"
 #include "text/Windows1251.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -183,6 +185,34 @@ Failure applyAction(ConsoleRequest &request, std::string_view)
     return {};
 }
 
+Failure applyRoster(ConsoleRequest &request, std::string_view file)
+{
+    if (!request.roster.empty())
+        return UsageError{"option '--roster' is given twice: one roster names every report"};
+    if (file.empty())
+        return UsageError{"option '--roster' needs a file name"};
+    request.roster = file;
+    return {};
+}
+
+// Commands as the console names them, comma-separated: des,rsa,elgamal.
+Failure applyRequire(ConsoleRequest &request, std::string_view list)
+{
+    const CommandTable &table = programCommands();
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string_view name = list.substr(start, comma - start);
+        const Command *command = findCommand(table, name);
+        if (!command)
+            return UsageError{"unknown command " + quoted(name) + " in '--require'; the commands are "
+                              + commandList(table)};
+        if (std::find(request.required.begin(), request.required.end(), command) == request.required.end())
+            request.required.push_back(command);
+        start = comma + 1;
+    }
+    return {};
+}
+
 constexpr auto applyCrlf = applyFlag<&ConsoleRequest::crlf>;
 constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
 constexpr auto applyCheck = applyAction<ConsoleRequest::Action::Check>;
@@ -212,12 +242,18 @@ constexpr Option options[] = {
     {"--crlf", "", "", "end every line with CR LF, for Windows programs such as\nNotepad or Word", applyCrlf},
     {"--check", "", "",
      "check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
-     "with --variant, of variant N; with --encoding,\nread in that encoding instead of telling UTF-8 from\nWindows-1251",
+     "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}",
      applyCheck},
+    {"--roster", "FILE", "a CSV file with the columns file and variant",
+     "with --check, the student's variant of each REPORT from\nFILE, a CSV file whose header row names the columns\nfile, variant and maybe name",
+     applyRoster},
+    {"--require", "LIST", "commands separated by commas, such as des,rsa,elgamal",
+     "with --check, the protocols every report must hold,\nfor instance des,rsa,elgamal",
+     applyRequire},
     {"--table", "", "",
      "print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key",
      applyTable},
-    {"--csv", "", "", "with --table, write CSV (RFC 4180) for a spreadsheet", applyCsv},
+    {"--csv", "", "", "with --table or --check, write CSV (RFC 4180) for a\nspreadsheet: the table, or a grade sheet", applyCsv},
     {"--help", "", "", "display this help and exit", applyHelp},
     {"--version", "", "", "output version information and exit", applyVersion},
 };
@@ -240,7 +276,8 @@ std::string optionList()
 std::string helpText(const CommandTable &table)
 {
     std::string text = "Usage: cryptolab [OPTION]... COMMAND...\n"
-                       "  or:  cryptolab --check [--variant=N] [--encoding=NAME] REPORT...\n"
+                       "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
+                       "                        [--encoding=NAME] [--csv] REPORT...\n"
                        "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
                        "Print the step-by-step protocols of the worked examples of the\n"
                        "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
@@ -262,17 +299,21 @@ std::string helpText(const CommandTable &table)
         usage.resize(std::max(column, usage.size() + 1), ' ');
         std::string help = replaced(std::string(option.help), "{variant}", std::to_string(studentVariant));
         help = replaced(help, "{range}", variantRangeText());
+        help = replaced(help, "{largest}", std::to_string(largestReportGiB) + " GiB");
         text += usage + replaced(help, "\n", "\n" + std::string(column, ' ')) + "\n";
     }
     text += "\n"
             "Each finding of --check is a line FILE:LINE: what, with the expected\n"
             "and the found text; a line FILE: variant, click order: right, or the\n"
-            "number of problems, closes each report.\n"
+            "number of problems, closes each report, and a tally closes many.\n"
+            "A wrong number, a missing or an added line is a problem; other words,\n"
+            "an empty line more or less, or a line broken in two is a note, which\n"
+            "does not make a report wrong.\n"
             "\n"
             "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
             "not be written, 2 if the command line is wrong. With --check: 0 if every\n"
             "report is right, 1 if some report has problems, 2 if a report cannot be\n"
-            "read or holds no protocol.\n";
+            "read or holds no protocol, or the findings cannot be written.\n";
     return text;
 }
 
@@ -294,14 +335,22 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
         return UsageError{"options '--check' and '--table' do not go together"};
     if (request.action == ConsoleRequest::Action::Check) {
         for (const Option *option : given) {
-            if (option->apply != applyCheck && option->apply != applyVariant && option->apply != applyEncoding)
+            if (option->apply != applyCheck && option->apply != applyVariant && option->apply != applyEncoding
+                && option->apply != applyRoster && option->apply != applyRequire && option->apply != applyCsv)
                 return UsageError{"option '" + std::string(option->name) + "' does not go with '--check'"};
         }
         if (request.variantCount() > 1)
             return UsageError{"'--check' takes one variant at most"};
+        if (request.variantCount() == 1 && !request.roster.empty())
+            return UsageError{"options '--variant' and '--roster' do not go together: the roster names each variant"};
+    } else {
+        if (has(applyRoster))
+            return UsageError{"option '--roster' goes only with '--check'"};
+        if (has(applyRequire))
+            return UsageError{"option '--require' goes only with '--check'"};
     }
-    if (request.csv && request.action != ConsoleRequest::Action::Table)
-        return UsageError{"option '--csv' goes only with '--table'"};
+    if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
+        return UsageError{"option '--csv' goes only with '--table' or '--check'"};
     return {};
 }
 
@@ -318,22 +367,31 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message)
     std::fflush(streams.err);
 }
 
-// The bytes of a report, or why they cannot be had.
+// The bytes of a report (or a roster), or why they cannot be had. Reading
+// stops at the first piece that shows the file is no text, and past the
+// largest report.
 std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes)
 {
     std::FILE *file = streams.openReport ? streams.openReport(name) : std::fopen(name.c_str(), "rb");
     if (!file)
         return std::string("cannot open: ") + std::strerror(errno);
     std::string trouble;
-    char chunk[65536];
+    std::vector<char> chunk(std::size_t{1} << 20);
+    bool utf16 = false;
     for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.append(chunk, got);
-        if (bytes.size() > largestReport) {
-            trouble = "is larger than " + std::to_string(largestReportMiB) + " MiB: not a report";
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+        if (bytes.empty())
+            utf16 = isMarkedUtf16(std::string_view(chunk.data(), got));
+        if (showsBinary(std::string_view(chunk.data(), got), utf16)) {
+            trouble = "is not a text file";
             break;
         }
-        if (got < sizeof chunk) {
+        if (bytes.size() + got > largestReport) {
+            trouble = "is larger than " + std::to_string(largestReportGiB) + " GiB, the largest report checked";
+            break;
+        }
+        bytes.append(chunk.data(), got);
+        if (got < chunk.size()) {
             if (std::ferror(file))
                 trouble = std::string("cannot read: ") + std::strerror(errno);
             break;
@@ -343,34 +401,91 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     return trouble;
 }
 
+// A report's name as the findings show it: as given, unless it holds
+// control characters or bytes that are not UTF-8, which are quoted as
+// arguments are.
+std::string shownName(const std::string &name)
+{
+    const std::string quotedName = quoted(name);
+    return quotedName.starts_with("$'") ? quotedName : name;
+}
+
 // Checks every report in turn; the exit code.
 int runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
 {
     CheckOptions options;
     if (!request.variants.empty())
-        options.variant = request.variants.front().first;
+        options.studentVariant = request.variants.front().first;
     if (request.encodingGiven)
         options.encoding = request.windows1251 ? ReportEncoding::Windows1251 : ReportEncoding::Utf8;
-    // Findings quote the report's lines: they go out as messages do.
-    StreamLog log(out, streams.messagesInWindows1251, false);
-    int status = 0;
-    for (const std::string &name : request.reports) {
+    options.required = request.required;
+
+    Roster roster;
+    if (!request.roster.empty()) {
         std::string bytes;
-        ReportCheck check;
-        check.trouble = readReport(streams, name, bytes);
-        if (check.trouble.empty())
-            check = checkReport(table, bytes, options);
+        const std::string trouble = readReport(streams, request.roster, bytes);
+        roster = trouble.empty() ? readRoster(bytes) : Roster{{}, trouble};
+        if (!roster.trouble.empty()) {
+            writeMessage(streams, shownName(request.roster) + ":" + (std::isdigit(static_cast<unsigned char>(roster.trouble[0])) ? "" : " ")
+                                      + roster.trouble);
+            return 2;
+        }
+    }
+
+    std::vector<GradedReport> reports;
+    reports.reserve(request.reports.size());
+    for (const std::string &name : request.reports) {
+        GradedReport report{name, nullptr, {}};
+        CheckOptions own = options;
+        if (!request.roster.empty()) {
+            if (Roster::Row *row = rosterRow(roster, name)) {
+                row->used = true;
+                report.student = row;
+                own.studentVariant = row->variant;
+            }
+        }
+        std::string bytes;
+        report.check.trouble = readReport(streams, name, bytes);
+        if (report.check.trouble.empty())
+            report.check = checkReport(table, bytes, own);
+        if (!request.roster.empty() && !report.student && report.check.trouble.empty())
+            report.check.findings.insert(report.check.findings.begin(),
+                                         {0, true, "note: the roster " + quoted(request.roster) + " names no such report"});
+        reports.push_back(std::move(report));
+    }
+    noteCopies(reports);
+
+    // Findings quote the report's lines: they go out as messages do.
+    StreamLog log(out, streams.messagesInWindows1251, request.csv);
+    int status = 0;
+    if (request.csv)
+        writeGradeSheet(log, reports);
+    for (const GradedReport &report : reports) {
+        const ReportCheck &check = report.check;
+        const std::string name = shownName(report.name);
         if (!check.trouble.empty()) {
-            out.flush();
-            writeMessage(streams, name + ": " + check.trouble);
+            if (!request.csv) {
+                out.flush();
+                writeMessage(streams, name + ": " + check.trouble);
+            }
             status = 2;
             continue;
         }
-        for (const Finding &finding : check.findings)
-            log.add(name + ":" + std::to_string(finding.line) + ": " + finding.text);
-        log.add(name + ": " + check.summary + ": " + check.verdict());
+        if (!request.csv) {
+            for (const Finding &finding : check.findings)
+                log.add(name + ":" + (finding.line == 0 ? "" : std::to_string(finding.line) + ":") + " " + finding.text);
+            log.add(name + ": " + check.summary() + ": " + check.verdict());
+        }
         if (check.problems() != 0 && status == 0)
             status = 1;
+    }
+    if (!request.csv) {
+        for (const Roster::Row &row : roster.rows)
+            if (!row.used)
+                log.add(shownName(request.roster) + ":" + std::to_string(row.line) + ": no report " + quoted(row.file)
+                        + " was given for this row");
+        if (reports.size() > 1)
+            log.add(closingLine(reports));
     }
     return status;
 }
@@ -528,7 +643,8 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
 
     if (const int error = out.finish()) {
         writeMessage(streams, std::string("write error: ") + std::strerror(error));
-        return 1;
+        // A check's exit codes 0 and 1 are its verdicts, as diff's are.
+        return request.action == ConsoleRequest::Action::Check ? 2 : 1;
     }
     return status;
 }

@@ -7,7 +7,7 @@
 
 void elGamalDemonstration(Log &log, Generator &generator)
 {
-    constexpr std::int32_t P = 601;
+    constexpr std::int32_t P = elGamalModulus;
     log.add("P = ", P);
     log.add("Q=random(P-1) = ", generator.random(P - 1));
     log.add("Kc=random(P-1) = ", generator.random(P - 1));

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 class Generator;
 class Log;
+
+// The prime modulus P of the ElGamal example.
+inline constexpr std::int32_t elGamalModulus = 601;
 
 // The number of lines one ElGamal protocol has.
 inline constexpr std::size_t elGamalProtocolLines = 18;

@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
-#include "console/Check.h"
-#include "console/KeyTable.h"
+#include "check/Check.h"
+#include "check/Grading.h"
+#include "check/KeyTable.h"
 #include "text/Windows1251.h"
 #include "pubkey/Generator.h"
 #include "VectorLog.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +55,13 @@ ReportCheck check(std::string_view text, CheckOptions options = {})
     return checkReport(programCommands(), text, options);
 }
 
+CheckOptions student(std::int32_t variant)
+{
+    CheckOptions options;
+    options.studentVariant = variant;
+    return options;
+}
+
 // "LINE: text" for each finding, for a readable failure.
 std::string listed(const ReportCheck &result)
 {
@@ -79,8 +88,36 @@ TEST(ReportLines, SplitAtEveryKindOfLineEndAndLoseTrailingBlanks)
         {"", {}},
         {"\n", {""}},
     };
-    for (const auto &[text, lines] : cases)
-        EXPECT_EQ(reportLines(text), lines) << text;
+    for (const auto &[text, lines] : cases) {
+        const std::vector<std::string_view> split = reportLines(text);
+        EXPECT_EQ(std::vector<std::string>(split.begin(), split.end()), lines) << text;
+    }
+}
+
+TEST(ReportText, ReadsWhatEditorsSave)
+{
+    const struct {
+        std::string_view name;
+        std::string bytes;
+        std::string_view text; // or the trouble
+        bool trouble;
+    } cases[] = {
+        {"UTF-8", "L=97\n", "L=97\n", false},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFL=97\n", "L=97\n", false},
+        {"Windows-1251", "\xC2\xE0\xF0\xE8\xE0\xED\xF2 97", "Вариант 97", false},
+        {"UTF-16, little end first (Notepad's Unicode)", std::string("\xFF\xFEL\0=\0\x12\x04\r\0\n\0", 12), "L=В\r\n", false},
+        {"UTF-16, big end first", std::string("\xFE\xFF\0L\xD8\x3D\xDE\x00", 8), "L\xF0\x9F\x98\x80", false},
+        {"UTF-16 cut off", std::string("\xFF\xFEL", 3), "is not UTF-16 text, though it begins with UTF-16's byte-order mark", true},
+        {"UTF-16 with a lone surrogate", std::string("\xFF\xFE\x00\xDC", 4), "is not UTF-16 text, though it begins with UTF-16's byte-order mark", true},
+        {"empty", "", "is empty", true},
+        {"a NUL byte", std::string("L=97\0", 5), "is not a text file", true},
+    };
+    for (const auto &c : cases) {
+        const ReportText text(c.bytes, ReportEncoding::Detect);
+        EXPECT_EQ(c.trouble ? std::string_view(text.trouble()) : text.text(), c.text) << c.name;
+    }
+    EXPECT_TRUE(showsBinary(std::string_view("\xFF\xFEL\0", 4), false));
+    EXPECT_FALSE(showsBinary(std::string_view("\xFF\xFEL\0", 4), isMarkedUtf16("\xFF\xFE")));
 }
 
 TEST(Check, TheProgramsOwnOutputIsRightInAnyClickOrder)
@@ -93,30 +130,43 @@ TEST(Check, TheProgramsOwnOutputIsRightInAnyClickOrder)
         {{"DES", "RSA", "Эль-Гаммаля", "RSA"}, 104, "variant 104, DES RSA Эль-Гаммаля RSA"},
         {{"Эль-Гаммаля", "DES", "RSA"}, 97, "variant 97, Эль-Гаммаля DES RSA"},
         {{"DES"}, 104, "variant 104 modulo 256, DES"},
+        {{"DES"}, 360, "variant 104 modulo 256, DES"},
         {{"RSA", "RSA", "RSA"}, -42, "variant -42, RSA RSA RSA"},
         {{"Эль-Гаммаля", "Эль-Гаммаля"}, 104, "no variant shown, Эль-Гаммаля Эль-Гаммаля"},
         {{"RSA", "DES"}, 9242, "variant 9242, RSA DES"},
     };
     for (const auto &c : cases) {
-        const ReportCheck result = check(clicks(c.clicks, c.variant).text());
+        const ReportCheck result = check(clicks(c.clicks, c.variant).text(), student(c.variant));
         EXPECT_TRUE(result.findings.empty()) << c.summary << listed(result);
-        EXPECT_EQ(result.summary, c.summary);
+        EXPECT_EQ(result.summary(), c.summary);
         EXPECT_EQ(result.verdict(), "right");
     }
 }
 
 TEST(Check, TheWaysAReportTravelsChangeNothing)
 {
-    Report report = clicks({"DES", "RSA", "Эль-Гаммаля"});
+    Report report = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97);
     const std::string text = report.text();
     std::string blanks;
     for (const std::string &line : report.lines)
         blanks += line + " \t \n";
+    std::string utf16 = "\xFF\xFE";
+    const std::string windowsText = *toWindows1251(report.text("\r\n"));
+    for (const char c : windowsText) {
+        const std::string letter = *fromWindows1251(std::string(1, c));
+        // The code point of the UTF-8 letter, written low byte first.
+        unsigned point = static_cast<unsigned char>(letter[0]) & (letter.size() == 1 ? 0x7Fu : 0x3Fu >> (letter.size() - 1));
+        for (std::size_t k = 1; k < letter.size(); ++k)
+            point = point << 6 | (static_cast<unsigned char>(letter[k]) & 0x3Fu);
+        utf16 += static_cast<char>(point & 0xFF);
+        utf16 += static_cast<char>(point >> 8);
+    }
     const std::pair<std::string_view, std::string> cases[] = {
         {"CR LF", report.text("\r\n")},
         {"CR", report.text("\r")},
         {"Windows-1251", *toWindows1251(text)},
         {"Windows-1251 with CR LF", *toWindows1251(report.text("\r\n"))},
+        {"UTF-16 with CR LF", utf16},
         {"byte-order mark", "\xEF\xBB\xBF" + text},
         {"blanks and tabs at the line ends", blanks},
         {"no line end after the last line", text.substr(0, text.size() - 1)},
@@ -124,37 +174,205 @@ TEST(Check, TheWaysAReportTravelsChangeNothing)
         {"a title and notes around it", "Лабораторная работа 1\nИванов И., гр. 13\n\n" + text + "\nВывод: ...\n"},
     };
     for (const auto &[name, variantText] : cases) {
-        const ReportCheck result = check(variantText);
+        const ReportCheck result = check(variantText, student(97));
         EXPECT_EQ(result.verdict(), "right") << name << listed(result);
     }
     // Forced to the wrong reading: UTF-8's "И" holds 0x98, which Windows-1251
     // lacks.
-    EXPECT_EQ(check(text, {{}, ReportEncoding::Windows1251}).trouble, "is not Windows-1251 text");
-    EXPECT_EQ(check(*toWindows1251(text), {{}, ReportEncoding::Windows1251}).verdict(), "right");
+    CheckOptions windows = student(97);
+    windows.encoding = ReportEncoding::Windows1251;
+    EXPECT_EQ(check(text, windows).trouble, "is not Windows-1251 text");
+    EXPECT_EQ(check(*toWindows1251(text), windows).verdict(), "right");
 }
 
-// Each mutation of a right report, and the one finding it must give.
-TEST(Check, EachMutationFindsExactlyItsLine)
+// Every number of a protocol is graded and every line of it counts: a digit
+// changed is one problem at its line, a line deleted one finding at or next
+// to it, and never a right report; a word of a fixed text changed is a note.
+TEST(Check, EveryDigitAndEveryLineCounts)
 {
-    // Variant 104: Y = 126000 = 2^4 * 3^2 * 5^3 * 7, P = 601, Q = 211.
+    const std::pair<std::vector<std::string_view>, std::int32_t> reports[] = {
+        {{"DES", "RSA", "Эль-Гаммаля"}, 97},
+        {{"Эль-Гаммаля", "RSA", "RSA"}, -42},
+    };
+    for (const auto &[names, variant] : reports) {
+        const Report right = clicks(names, variant);
+        for (std::size_t i = 0; i < right.lines.size(); ++i) {
+            const std::string &line = right.lines[i];
+            const std::size_t digit = line.find_first_of("0123456789");
+            const std::string where = std::to_string(variant) + ", line " + std::to_string(i + 1) + " '" + line + "'";
+            if (digit != std::string::npos) {
+                Report changed = right;
+                changed.lines[i][digit] = line[digit] == '7' ? '8' : '7';
+                const ReportCheck result = check(changed.text(), student(variant));
+                ASSERT_FALSE(result.findings.empty()) << where;
+                EXPECT_EQ(result.findings[0].line, i + 1) << where << listed(result);
+                EXPECT_FALSE(result.findings[0].note) << where << listed(result);
+                EXPECT_EQ(result.findings.size(), 1U) << where << listed(result);
+            } else if (!line.empty()) {
+                Report reworded = right;
+                reworded.lines[i].insert(0, "Итак, ");
+                const ReportCheck result = check(reworded.text(), student(variant));
+                ASSERT_EQ(result.findings.size(), 1U) << where << listed(result);
+                EXPECT_TRUE(result.findings[0].note) << where;
+                EXPECT_EQ(result.findings[0].line, i + 1) << where;
+            }
+            Report deleted = right;
+            deleted.lines.erase(deleted.lines.begin() + static_cast<std::ptrdiff_t>(i));
+            const ReportCheck result = check(deleted.text(), student(variant));
+            if (line.empty()) {
+                // A note, somewhere among the empty lines around it; none
+                // for the report's very last line, which copying often loses.
+                EXPECT_LE(result.findings.size(), 1U) << where << " deleted" << listed(result);
+                EXPECT_EQ(result.problems(), 0U) << where << " deleted" << listed(result);
+                EXPECT_EQ(result.findings.empty(), i + 1 == right.lines.size()) << where << " deleted";
+                continue;
+            }
+            ASSERT_EQ(result.findings.size(), 1U) << where << " deleted" << listed(result);
+            EXPECT_LE(result.findings[0].line, i + 2) << where << " deleted";
+            EXPECT_GE(result.findings[0].line + 1, i + 1) << where << " deleted";
+            EXPECT_FALSE(result.findings[0].note) << where << " deleted" << listed(result);
+        }
+    }
+}
+
+// A finding expected: its line, whether it is a note, and a part of its text.
+struct Expected {
+    std::size_t line;
+    bool note;
+    std::string_view text;
+};
+
+void expectFindings(const ReportCheck &result, const std::vector<Expected> &expected, std::string_view name)
+{
+    ASSERT_EQ(result.findings.size(), expected.size()) << name << listed(result);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(result.findings[k].line, expected[k].line) << name << listed(result);
+        EXPECT_EQ(result.findings[k].note, expected[k].note) << name << listed(result);
+        EXPECT_NE(result.findings[k].text.find(expected[k].text), std::string::npos) << name << listed(result);
+    }
+}
+
+// What students do to their reports, each with what the check must say. The
+// report is DES, RSA and ElGamal of variant 97: lines 1-109, 110-129 and
+// 130-147. Its P" = (97+256)^2 mod 1000 = 609 gives P = 613, Q" =
+// (97*5+129)^2 mod 1000 = 996 gives Q = 997.
+TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
+{
+    struct Case {
+        std::string_view name;
+        std::function<void(Report &)> edit;
+        std::vector<Expected> findings;
+    };
+    const auto erase = [](Report &r, std::size_t at) { r.lines.erase(r.lines.begin() + static_cast<std::ptrdiff_t>(at)); };
+    const Case cases[] = {
+        {"DES's first line mistyped", [](Report &r) { r.at(0, 0) = "M1=№гр*9+№п.п"; },
+         {{1, false, "wrong line: expected 'M1=№гр*8+№п.п', found 'M1=№гр*9+№п.п'"}}},
+        {"DES's first line deleted", [&](Report &r) { erase(r, 0); }, {{1, false, "missing line: expected 'M1=№гр*8+№п.п'"}}},
+        {"RSA's first line with blanks", [](Report &r) { r.at(1, 0) = "L = 97"; },
+         {{110, true, "the text of this line differs, its numbers are right: expected 'L=97', found 'L = 97'"}}},
+        {"RSA's first line deleted", [&](Report &r) { erase(r, 109); }, {{110, false, "missing line: expected 'L=97'"}}},
+        {"ElGamal's first line mistyped", [](Report &r) { r.at(2, 0) = "P = 610"; },
+         {{130, false, "wrong line: expected 'P = 601', found 'P = 610'"}}},
+        {"ElGamal's first line deleted", [&](Report &r) { erase(r, 129); },
+         {{130, false, "missing line: expected 'P = 601'"}}},
+        {"notes between protocols that begin as ElGamal does",
+         [](Report &r) {
+             r.lines.insert(r.lines.begin() + 129, {"P = 613 и Q = 997 — простые числа", "P = NP?", "P = 5"});
+         },
+         {}},
+        {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
+        {"L mistyped", [](Report &r) { r.at(1, 0) = "L=79"; }, {{110, false, "expected 'L=97', found 'L=79'"}}},
+        {"a row broken in two by an editor",
+         [](Report &r) {
+             const std::string row = r.at(0, 9);
+             r.at(0, 9) = row.substr(0, 48);
+             r.lines.insert(r.lines.begin() + 10, row.substr(49));
+         },
+         {{10, true, "the line is broken in two, its numbers are right"}}},
+        {"two lines joined", [&](Report &r) { r.at(0, 1) += " " + r.at(0, 2); erase(r, 2); },
+         {{2, true, "two lines are joined into one, their numbers are right: expected 'M1=97' and 'M2=(M1+133) mod 256'"}}},
+        {"an empty line added inside a block", [](Report &r) { r.lines.insert(r.lines.begin() + 30, ""); },
+         {{31, true, "an empty line added"}}},
+        {"an empty line of a block deleted", [&](Report &r) { erase(r, 18); },
+         {{19, true, "an empty line of the protocol is missing here"}}},
+        {"the program's spelling corrected", [](Report &r) { r.at(0, 10).replace(0, 18, "Секретный"); },
+         {{11, true, "expected 'Секртеный ключ"}}},
+        {"two lines swapped", [](Report &r) { std::swap(r.at(1, 4), r.at(1, 5)); },
+         {{114, false, "lines 114 and 115 are swapped: expected 'P=613' before 'Q=997'"}}},
+        {"a note inside a block", [](Report &r) { r.lines.insert(r.lines.begin() + 30, "тут я не понял"); },
+         {{31, false, "added line: 'тут я не понял'"}}},
+        {"ElGamal cut short after its draws",
+         [](Report &r) { r.lines.resize(129 + 7); },
+         {{136, true, "empty line"}, {136, true, "empty line"}, {136, true, "empty line"},
+          {136, false, "missing line: expected 'P=601'"}, {136, false, "missing line: expected 'a=564'"},
+          {136, false, "missing line: expected 'b=217'"}, {136, false, "missing line: expected 'L=324'"},
+          {136, false, "missing line: expected 'Evklid="}, {136, false, "missing line: expected 'M = "},
+          {136, false, "missing line: expected '++++"}}},
+    };
+    for (const Case &c : cases) {
+        Report report = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97);
+        c.edit(report);
+        expectFindings(check(report.text(), student(97)), c.findings, c.name);
+    }
+}
+
+TEST(Check, TheVariantIsTheStudentsAndOneLineCannotChangeIt)
+{
+    const std::string book = clicks({"DES", "RSA", "Эль-Гаммаля"}).text();
+    struct Case {
+        std::string_view name;
+        std::string text;
+        CheckOptions options;
+        std::vector<Expected> findings;
+        std::optional<std::int32_t> studentVariant;
+    };
+    const Case cases[] = {
+        {"the book's protocols handed in for variant 107", book, student(107),
+         {{110, false, "the protocols are variant 104's; the student's variant is 107"}}, 107},
+        {"the same with the variant in the title", "Вариант № 107\n\n" + book, {},
+         {{112, false, "the protocols are variant 104's; the student's variant is 107"}}, 107},
+        {"a title that says 'вариант: 104'", "Иванов И. И., вариант: 104\n" + book, {}, {}, 104},
+        {"a title that says 'VARIANT 104'", "VARIANT 104\n" + book, {}, {}, 104},
+        {"no variant of the student's, and the window's own", book, {},
+         {{110, true, "the protocols are variant 104's, which the window works without --variant"}}, std::nullopt},
+        {"DES alone of variant 360, which is 104 modulo 256", clicks({"DES"}).text(), student(360), {}, 360},
+        {"DES of variant 97 beside RSA of 104", clicks({"DES"}, 97).text() + clicks({"RSA"}).text(), student(104),
+         {{2, false, "this protocol is variant 97 modulo 256's, while the one at line 110 is variant 104's"}}, 104},
+    };
+    for (const Case &c : cases) {
+        const ReportCheck result = check(c.text, c.options);
+        expectFindings(result, c.findings, c.name);
+        EXPECT_EQ(result.studentVariant, c.studentVariant) << c.name;
+    }
+}
+
+TEST(Check, ARequiredProtocolMustBeThere)
+{
+    CheckOptions options = student(104);
+    options.required = {findCommand(programCommands(), "des"), findCommand(programCommands(), "elgamal")};
+    const ReportCheck result = check(clicks({"RSA", "Эль-Гаммаля"}).text(), options);
+    expectFindings(result, {{0, false, "no DES protocol, which is required"}}, "DES left out");
+    options.required.push_back(findCommand(programCommands(), "rsa"));
+    EXPECT_EQ(check(clicks({"Эль-Гаммаля", "DES", "RSA"}).text(), options).verdict(), "right");
+}
+
+// Why a drawn number is wrong. Variant 104: Y = 126000 = 2^4 * 3^2 * 5^3 * 7,
+// P = 601, Q = 211; ElGamal's P - 1 = 600.
+TEST(Check, AWrongDrawSaysWhy)
+{
     struct Case {
         std::string_view name;
         std::function<void(Report &)> mutate;
-        std::function<std::size_t(const Report &)> line;
-        std::string text; // a part of the finding
+        std::size_t block, offset; // the line of the finding
+        std::string_view text;
     };
-    const auto koLine = [](const Report &r) { return r.lineNumber(1, 9); };
     const Case cases[] = {
-        {"a digit of the message row",
-         [](Report &r) { r.at(0, 9)[2] = '1'; }, // the first cell of "  0  1  1 ..." 
-         [](const Report &r) { return r.lineNumber(0, 9); }, "wrong line: expected '  0  1  1  0  1"},
-        {"Ko not coprime to Y", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 3955); }, koLine,
+        {"Ko not coprime to Y", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 3955); }, 1, 9,
          ": Ko=3955 shares the divisor 35 with Y=126000"},
-        {"Ko equal to P", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 601); }, koLine, ": Ko=601 is P"},
-        {"Ko equal to Q", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 211); }, koLine, ": Ko=211 is Q"},
-        {"Ko of 1", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 1); }, koLine,
-         ": Ko=1 is not greater than 1"},
-        {"Ko of Y", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 126000); }, koLine,
+        {"Ko equal to P", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 601); }, 1, 9, ": Ko=601 is P"},
+        {"Ko equal to Q", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 211); }, 1, 9, ": Ko=211 is Q"},
+        {"Ko of 1", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 1); }, 1, 9, ": Ko=1 is not greater than 1"},
+        {"Ko of Y", [](Report &r) { r.at(1, 9) = withValue(r.at(1, 9), 126000); }, 1, 9,
          ": Ko=126000 is not below Y=126000"},
         // 11 * 103091 = 1134001 = 9 * 126000 + 1: the line of Kc follows the
         // Ko found, so it is no second finding.
@@ -163,115 +381,81 @@ TEST(Check, EachMutationFindsExactlyItsLine)
              r.at(1, 9) = withValue(r.at(1, 9), 11);
              r.at(1, 11) = "Kc=103091";
          },
-         koLine, ": Ko=11 meets the conditions of RSA, but is not the program's draw"},
-        {"Kc not the inverse", [](Report &r) { r.at(1, 11) += "1"; },
-         [](const Report &r) { return r.lineNumber(1, 11); }, ": Kc must be the inverse of Ko="},
+         1, 9, ": Ko=11 meets the conditions of RSA, but is not the program's draw"},
+        {"Kc not the inverse", [](Report &r) { r.at(1, 11) += "1"; }, 1, 11, ": Kc must be the inverse of Ko="},
         {"the count of draws",
          [](Report &r) { r.at(1, 9) = std::to_string(std::stoi(r.at(1, 9)) + 1) + r.at(1, 9).substr(r.at(1, 9).find(')')); },
-         koLine, " draws, not "},
-        {"ElGamal's Q above the bound", [](Report &r) { r.at(2, 1) = "Q=random(P-1) = 700"; },
-         [](const Report &r) { return r.lineNumber(2, 1); }, ": Q=700 is not a number from 0 to P-2=599"},
+         1, 9, " draws, not "},
+        {"ElGamal's Q above the bound", [](Report &r) { r.at(2, 1) = "Q=random(P-1) = 700"; }, 2, 1,
+         ": Q=700 is not a number from 0 to P-2=599"},
         {"ElGamal's Kc another number",
          [](Report &r) { r.at(2, 2) = "Kc=random(P-1) = " + std::to_string((std::stoi(r.at(2, 2).substr(17)) + 1) % 600); },
-         [](const Report &r) { return r.lineNumber(2, 2); }, "is a number below P-1=600, but not the program's draw"},
-        {"S1 even", [](Report &r) { r.at(2, 4) = withValue(r.at(2, 4), 164); },
-         [](const Report &r) { return r.lineNumber(2, 4); }, ": S1=164 shares the divisor 4 with P-1=600"},
+         2, 2, "is a number below P-1=600, but not the program's draw"},
+        {"S1 even", [](Report &r) { r.at(2, 4) = withValue(r.at(2, 4), 164); }, 2, 4,
+         ": S1=164 shares the divisor 4 with P-1=600"},
         {"S2 coprime but another", [](Report &r) { r.at(2, 6) = withValue(r.at(2, 6), r.at(2, 6).ends_with("=7") ? 11 : 7); },
-         [](const Report &r) { return r.lineNumber(2, 6); }, "is coprime to P-1=600, but not the program's draw"},
-        {"a line deleted", [](Report &r) { r.lines.erase(r.lines.begin() + 4); },
-         [](const Report &) { return std::size_t{5}; }, "missing line: expected 'M3=(M2+69) mod 256'"},
-        {"a note inside a block", [](Report &r) { r.lines.insert(r.lines.begin() + 30, "тут я не понял"); },
-         [](const Report &) { return std::size_t{31}; }, "added line: 'тут я не понял'"},
-        {"a fixed text changed", [](Report &r) { r.at(1, 3) = "Ищем ближайшие простые числа для P и Q:"; },
-         [](const Report &r) { return r.lineNumber(1, 3); },
-         "expected 'Ищем ближайшие большие простые числа для P и Q:', found 'Ищем ближайшие простые числа для P и Q:'"},
+         2, 6, "is coprime to P-1=600, but not the program's draw"},
     };
     for (const Case &c : cases) {
-        for (const bool titled : {false, true}) {
-            Report report = clicks({"DES", "RSA", "Эль-Гаммаля"});
-            c.mutate(report);
-            std::size_t line = c.line(report);
-            if (titled) { // notes before the first block only move the line
-                report.lines.insert(report.lines.begin(), {"Отчёт", ""});
-                line += 2;
-            }
-            const ReportCheck result = check(report.text());
-            ASSERT_EQ(result.findings.size(), 1U) << c.name << listed(result);
-            EXPECT_EQ(result.findings[0].line, line) << c.name;
-            EXPECT_NE(result.findings[0].text.find(c.text), std::string::npos) << c.name << listed(result);
-            EXPECT_EQ(result.verdict(), "1 problem") << c.name;
-        }
+        Report report = clicks({"DES", "RSA", "Эль-Гаммаля"});
+        c.mutate(report);
+        const ReportCheck result = check(report.text(), student(104));
+        ASSERT_EQ(result.findings.size(), 1U) << c.name << listed(result);
+        EXPECT_EQ(result.findings[0].line, report.lineNumber(c.block, c.offset)) << c.name;
+        EXPECT_NE(result.findings[0].text.find(c.text), std::string::npos) << c.name << listed(result);
+        EXPECT_EQ(result.verdict(), "1 problem") << c.name;
     }
 }
 
 TEST(Check, AKoChangedAloneAlsoMakesItsKcWrong)
 {
+    // 11 * 103091 = 1134001 = 9 * 126000 + 1.
     Report report = clicks({"RSA"});
     report.at(0, 9) = withValue(report.at(0, 9), 11);
-    const ReportCheck result = check(report.text());
-    ASSERT_EQ(result.findings.size(), 2U) << listed(result);
-    EXPECT_EQ(result.findings[1].line, 12U);
-    EXPECT_NE(result.findings[1].text.find("expected 'Kc=103091'"), std::string::npos) << listed(result);
+    const ReportCheck result = check(report.text(), student(104));
+    expectFindings(result,
+                   {{10, false, "Ko=11 meets the conditions of RSA, but is not the program's draw"},
+                    {12, false, "expected 'Kc=103091'"}},
+                   "Ko=11");
 }
 
-TEST(Check, DrawsFromAnotherPlaceOfTheSequenceAreNamed)
+// Draws from another place of the generator's sequence are the program's
+// own: a click taken back, a new start, a block pasted again. Each is a
+// note, never a problem.
+TEST(Check, DrawsFromAnotherPlaceOfTheSequenceAreNotes)
 {
-    // RSA, RSA taken back with undo, then ElGamal.
-    Report undone = clicks({"RSA", "RSA", "Эль-Гаммаля"});
+    struct Case {
+        std::string_view name;
+        Report report;
+        std::size_t line;
+        std::string_view text;
+    };
+    Report undone = clicks({"RSA", "RSA", "Эль-Гаммаля"}); // the second RSA taken back with undo
     undone.lines.erase(undone.lines.begin() + 20, undone.lines.begin() + 40);
-    ReportCheck result = check(undone.text());
-    ASSERT_EQ(result.findings.size(), 1U) << listed(result);
-    EXPECT_EQ(result.findings[0].line, 22U); // the first draw, Q
-    EXPECT_TRUE(result.findings[0].note);
-    EXPECT_NE(result.findings[0].text.find("after 1 more RSA click than the report shows"), std::string::npos);
-    EXPECT_EQ(result.verdict(), "right, 1 note");
-
-    // A block from another click order: ElGamal after two RSA clicks.
-    Report other = clicks({"DES"});
-    const Report elsewhere = clicks({"RSA", "RSA", "Эль-Гаммаля"});
-    other.lines.insert(other.lines.end(), elsewhere.lines.begin() + 40, elsewhere.lines.end());
-    result = check(other.text());
-    ASSERT_EQ(result.findings.size(), 1U) << listed(result);
-    EXPECT_NE(result.findings[0].text.find("after 2 more RSA clicks"), std::string::npos) << listed(result);
-
-    // Started again: the second block's draws start from the beginning.
-    Report restarted = clicks({"Эль-Гаммаля"});
-    const Report first = restarted;
-    restarted.lines.insert(restarted.lines.end(), first.lines.begin(), first.lines.end());
-    Report rsaFirst = clicks({"RSA", "Эль-Гаммаля"});
-    rsaFirst.lines.resize(20);
-    rsaFirst.lines.insert(rsaFirst.lines.end(), first.lines.begin(), first.lines.end());
-    result = check(rsaFirst.text());
-    ASSERT_EQ(result.findings.size(), 1U) << listed(result);
-    EXPECT_NE(result.findings[0].text.find("started again just before this block"), std::string::npos);
-    EXPECT_EQ(result.findings[0].line, 22U);
-
-    // The same block pasted twice is wrong.
-    result = check(restarted.text());
-    ASSERT_EQ(result.findings.size(), 1U) << listed(result);
-    EXPECT_FALSE(result.findings[0].note);
-    EXPECT_EQ(result.findings[0].text, "the draws repeat those of the block at line 1");
-}
-
-TEST(Check, TheVariantComesFromTheReportOrTheCommandLine)
-{
-    // DES of variant 97 beside RSA of 104: one finding at the M1 line.
-    Report mixed = clicks({"DES"}, 97);
-    const Report rsa = clicks({"RSA"});
-    mixed.lines.insert(mixed.lines.end(), rsa.lines.begin(), rsa.lines.end());
-    ReportCheck result = check(mixed.text());
-    ASSERT_EQ(result.findings.size(), 1U) << listed(result);
-    EXPECT_EQ(result.findings[0].line, 2U);
-    EXPECT_EQ(result.findings[0].text, "'M1=97' gives variant 97 modulo 256, but line 110 gives variant 104");
-    EXPECT_EQ(result.summary, "variant 104, DES RSA");
-
-    // Variant 360 is 104 modulo 256: the same DES protocol, another RSA one.
-    const std::string report = clicks({"DES", "RSA"}, 360).text();
-    EXPECT_EQ(check(report, {360}).verdict(), "right");
-    result = check(report, {104});
-    ASSERT_FALSE(result.findings.empty());
-    EXPECT_EQ(result.findings[0].line, 110U);
-    EXPECT_EQ(result.findings[0].text, "wrong line: expected 'L=104', found 'L=360'");
+    Report otherOrder = clicks({"DES"}); // ElGamal after two RSA clicks
+    const Report afterTwo = clicks({"RSA", "RSA", "Эль-Гаммаля"});
+    otherOrder.lines.insert(otherOrder.lines.end(), afterTwo.lines.begin() + 40, afterTwo.lines.end());
+    Report restarted = clicks({"RSA", "Эль-Гаммаля"}); // RSA, then the program started again for ElGamal
+    const Report elGamal = clicks({"Эль-Гаммаля"});
+    restarted.lines.resize(20);
+    restarted.lines.insert(restarted.lines.end(), elGamal.lines.begin(), elGamal.lines.end());
+    Report twice = clicks({"RSA", "Эль-Гаммаля"}); // two runs pasted one after the other
+    const Report run = twice;
+    twice.lines.insert(twice.lines.end(), run.lines.begin(), run.lines.end());
+    Report far = clicks({"Эль-Гаммаля", "Эль-Гаммаля", "Эль-Гаммаля", "Эль-Гаммаля", "Эль-Гаммаля", "Эль-Гаммаля"});
+    // The last block again: a fresh start and five clicks, more than are tried.
+    far.lines.insert(far.lines.end(), far.lines.begin() + 90, far.lines.begin() + 108);
+    const Case cases[] = {
+        {"a click taken back", undone, 22, "after 1 more RSA click than the report shows before this block"},
+        {"another click order", otherOrder, 111, "after 2 more RSA clicks"},
+        {"a new start", restarted, 22, "started again just before this block"},
+        {"two runs pasted", twice, 48, "started again just before this block"},
+        {"a block pasted again", far, 110, "the draws repeat those of the block at line 91"},
+    };
+    for (const Case &c : cases) {
+        const ReportCheck result = check(c.report.text(), student(104));
+        expectFindings(result, {{c.line, true, c.text}}, c.name);
+    }
 }
 
 TEST(Check, WhatIsNoReportIsTrouble)
@@ -280,11 +464,75 @@ TEST(Check, WhatIsNoReportIsTrouble)
         {"", "is empty"},
         {std::string_view("\x7F" "ELF\0\0\0", 7), "is not a text file"},
         {"Отчёт по лабораторной работе\nЗдесь ничего нет.\n", "holds no protocol"},
+        {"P = 613 и Q = 997\nP = 5\nL=104\n", "holds no protocol"},
         {"M1=\x98\xFF\n", "is neither UTF-8 nor Windows-1251 text"},
     };
     for (const auto &[bytes, trouble] : cases)
         EXPECT_EQ(check(bytes).trouble, trouble) << bytes;
-    EXPECT_EQ(check("\xC0\n", {{}, ReportEncoding::Utf8}).trouble, "is not UTF-8 text");
+    CheckOptions utf8;
+    utf8.encoding = ReportEncoding::Utf8;
+    EXPECT_EQ(check("\xC0\n", utf8).trouble, "is not UTF-8 text");
+}
+
+TEST(Grading, TheRosterNamesEachStudentsVariant)
+{
+    const struct {
+        std::string_view name;
+        std::string bytes;
+        std::string_view trouble;
+        std::size_t rows;
+    } cases[] = {
+        {"commas", "file,variant,name\nivanov.txt,97,Иванов\npetrova.txt,98,\"Петрова, А.\"\n", "", 2},
+        {"semicolons, as a Russian spreadsheet writes", "\xEF\xBB\xBFИмя;file;Variant\r\nИванов;ivanov.txt;97\r\n;;\r\n", "", 1},
+        {"Windows-1251", "name,file,variant\n\xC8\xE2\xE0\xED\xEE\xE2,ivanov.txt,97\n", "", 1},
+        {"no variant column", "file,name\nivanov.txt,Иванов\n", "1: the header row has no column 'file' or no column 'variant'", 0},
+        {"a variant out of range", "file,variant\nivanov.txt,97\npetrova.txt,100000\n", "3: variant 100000 is out of range", 0},
+    };
+    for (const auto &c : cases) {
+        const Roster roster = readRoster(c.bytes);
+        EXPECT_EQ(roster.trouble.substr(0, c.trouble.size()), c.trouble) << c.name;
+        if (c.trouble.empty()) {
+            EXPECT_EQ(roster.rows.size(), c.rows) << c.name;
+        }
+    }
+    Roster roster = readRoster("file,variant,name\nreports/ivanov.txt,97,Иванов\npetrova.txt,98,\"Петрова, А.\"\n");
+    ASSERT_EQ(roster.rows.size(), 2U);
+    EXPECT_EQ(roster.rows[1].name, "Петрова, А.");
+    EXPECT_EQ(rosterRow(roster, "reports/ivanov.txt"), &roster.rows[0]);
+    EXPECT_EQ(rosterRow(roster, "/home/teacher/ivanov.txt"), &roster.rows[0]);
+    EXPECT_EQ(rosterRow(roster, "C:\\Отчёты\\petrova.txt"), &roster.rows[1]);
+    EXPECT_EQ(rosterRow(roster, "sidorov.txt"), nullptr);
+}
+
+TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
+{
+    Roster roster = readRoster("file,variant,name\na.txt,97,Иванов\nb.txt,98,Петрова\nc.txt,99,Сидоров\n");
+    const std::string ivanov = clicks({"DES", "RSA"}, 97).text();
+    std::vector<GradedReport> reports;
+    for (const auto &[name, text] : {std::pair<std::string, std::string>{"a.txt", ivanov}, {"b.txt", ivanov},
+                                     {"c.txt", clicks({"RSA"}, 99).text()}}) {
+        GradedReport report{name, rosterRow(roster, name), {}};
+        report.check = check(text, student(report.student->variant));
+        reports.push_back(std::move(report));
+    }
+    reports.push_back({"d.txt", nullptr, {}});
+    reports.back().check.trouble = "is empty";
+    noteCopies(reports);
+    expectFindings(reports[0].check, {{0, true, "the protocols are word for word those of 'b.txt' (a copy?)"}}, "a.txt");
+    expectFindings(reports[1].check,
+                   {{0, true, "word for word those of 'a.txt'"},
+                    {110, false, "the protocols are variant 97's; the student's variant is 98"}},
+                   "b.txt");
+    EXPECT_TRUE(reports[2].check.findings.empty()) << listed(reports[2].check);
+    EXPECT_EQ(closingLine(reports), "4 reports: 2 right, 1 with problems, 1 not checked");
+
+    VectorLog sheet;
+    writeGradeSheet(sheet, reports);
+    ASSERT_EQ(sheet.lines.size(), 5U);
+    EXPECT_EQ(sheet.lines[0], "file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
+    EXPECT_EQ(sheet.lines[1], "a.txt,Иванов,97,97,DES RSA,0,1,right,");
+    EXPECT_EQ(sheet.lines[2], "b.txt,Петрова,98,97,DES RSA,1,1,problems,");
+    EXPECT_EQ(sheet.lines[4], "d.txt,,,,,,,not checked,is empty");
 }
 
 // The numbers of a protocol's line "PREFIX number".
@@ -332,7 +580,7 @@ TEST(KeyTable, RowsSayWhatTheProtocolsShow)
     VectorLog table;
     writeKeyTable(table, variants, true);
     ASSERT_EQ(table.lines.size(), 7U);
-    EXPECT_EQ(table.lines[0], "variant,message,ciphertext,P,Q,N,Y,Ko,Kc,M1,M2,remark");
+    EXPECT_EQ(table.lines[0], "variant,message,ciphertext,P,Q,N,Y,Ko if RSA first,Kc if RSA first,M1,M2,remark");
     std::size_t row = 1;
     for (const VariantRange &range : variants) {
         for (std::int32_t variant = range.first; variant <= range.last; ++variant, ++row) {
@@ -346,9 +594,9 @@ TEST(KeyTable, RowsSayWhatTheProtocolsShow)
                 ADD_FAILURE() << label;
                 return 0U;
             };
-            char message[9], ciphertext[9];
-            std::snprintf(message, sizeof message, "%08X", after("Сообщение, которое будем шифровать M=(M1,M2,M3,M4)"));
-            std::snprintf(ciphertext, sizeof ciphertext, "%08X", after("Результат обратной перестановки C[invIP[i]]:=temp32[i]"));
+            char message[11], ciphertext[11];
+            std::snprintf(message, sizeof message, "0x%08X", after("Сообщение, которое будем шифровать M=(M1,M2,M3,M4)"));
+            std::snprintf(ciphertext, sizeof ciphertext, "0x%08X", after("Результат обратной перестановки C[invIP[i]]:=temp32[i]"));
             const std::string ko = rsa[9].substr(rsa[9].find('=') + 1);
             const std::vector<std::string> expected = {
                 std::to_string(variant), message, ciphertext,
@@ -364,7 +612,7 @@ TEST(KeyTable, RowsSayWhatTheProtocolsShow)
         }
     }
     // 104: 0x68 0xED 0x32 0x81, the bytes of its DES protocol.
-    EXPECT_EQ(csvFields(table.lines[5])[1], "68ED3281");
+    EXPECT_EQ(csvFields(table.lines[5])[1], "0x68ED3281");
     // A remark with a comma is quoted.
     EXPECT_EQ(table.lines[4].substr(table.lines[4].find(",\"")), ",\"P = Q, so N is a square and no RSA modulus\"");
 }

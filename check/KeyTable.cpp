@@ -1,5 +1,7 @@
 #include "KeyTable.h"
 
+#include "Csv.h"
+
 #include "des/Des.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
@@ -21,23 +23,26 @@ struct Column {
 
 constexpr std::array<Column, 12> columns = {{
     {"variant", 7},
-    {"message", 8},
+    {"message", 10},
     {"ciphertext", 10},
     {"P", 4},
     {"Q", 4},
     {"N", 7},
     {"Y", 7},
-    {"Ko", 7},
-    {"Kc", 7},
+    // Drawn: those of an RSA click right after a start.
+    {"Ko if RSA first", 6},
+    {"Kc if RSA first", 6},
     {"M1", 4},
     {"M2", 3},
     {"remark", 0},
 }};
 
+// A DES word in hexadecimal with C's prefix, so that a spreadsheet keeps it
+// as text: 7E034897 alone would be read as 7*10^34897, 00012345 as a number.
 std::string hexWord(std::uint32_t word)
 {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(word));
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(word));
     return text;
 }
 
@@ -48,18 +53,6 @@ std::array<std::string, columns.size()> fields(const KeyRow &row)
             std::to_string(rsa.P),       std::to_string(rsa.Q),  std::to_string(rsa.N),
             std::to_string(rsa.Y),       std::to_string(rsa.Ko.value), std::to_string(rsa.Kc),
             std::to_string(rsa.M1),      std::to_string(rsa.M2), keyRemark(row)};
-}
-
-// A field as RFC 4180 writes it: in double quotes, doubled inside, when it
-// holds a comma, a quote or a line break.
-std::string csvField(std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(field);
-    std::string quoted = "\"";
-    for (const char c : field)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
 }
 
 template <class Fields>

@@ -1,0 +1,186 @@
+#include "Align.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The costs of the edits, in the order of what they weigh for a grade: a
+// changed word or an empty line is a note and costs least; a wrong number
+// costs less than a line missing and another added, so that a changed line
+// pairs with the line it replaces; two lines swapped cost less than two wrong
+// ones, so that a swap is named as one.
+constexpr std::uint32_t otherWordsCost = 1;
+constexpr std::uint32_t emptyLineCost = 1;
+constexpr std::uint32_t brokenOrJoinedCost = 2;
+constexpr std::uint32_t otherNumbersCost = 3;
+constexpr std::uint32_t swapCost = 3;
+constexpr std::uint32_t lineCost = 4; // a line missing or added
+
+constexpr std::uint32_t infinite = std::numeric_limits<std::uint32_t>::max() / 2;
+
+std::uint32_t likenessCost(Likeness likeness)
+{
+    switch (likeness) {
+    case Likeness::Same: return 0;
+    case Likeness::OtherWords: return otherWordsCost;
+    case Likeness::OtherNumbers: return otherNumbersCost;
+    case Likeness::Unlike: break;
+    }
+    return infinite;
+}
+
+bool equalNumbers(const LineShape &a, const LineShape &b)
+{
+    return a.numbers == b.numbers && a.numberCount == b.numberCount;
+}
+
+// Whether one line as two (or two as one) keeps the numbers and, near
+// enough, the words. The hashes settle the usual case, a row broken between
+// two cells; the texts are compared only when the numbers agree.
+bool sameWhenJoined(std::string_view whole, const LineShape &wholeShape, std::string_view first,
+                    const LineShape &firstShape, std::string_view second, const LineShape &secondShape, Match match)
+{
+    if (firstShape.blank() || secondShape.blank() || wholeShape.blank())
+        return false;
+    const LineShape both = joined(firstShape, secondShape);
+    if (match == Match::Exact && !equalNumbers(both, wholeShape))
+        return false;
+    if (both.shape == wholeShape.shape && both.shapeLength == wholeShape.shapeLength)
+        return true;
+    return similarShapes(shapeText(whole), shapeText(first) + shapeText(second));
+}
+
+// A line's likeness to another by shape alone: the same shape is the same
+// line, a similar one the line in other words.
+Likeness shapeLikeness(std::string_view expected, const LineShape &expectedShape, std::string_view found,
+                       const LineShape &foundShape)
+{
+    if (expectedShape.shape == foundShape.shape && expectedShape.shapeLength == foundShape.shapeLength
+        && expectedShape.blank() == foundShape.blank())
+        return Likeness::Same;
+    const Likeness likeness = compareLines(expected, expectedShape, found, foundShape);
+    return likeness == Likeness::Unlike ? likeness : Likeness::OtherWords;
+}
+
+} // namespace
+
+Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match)
+{
+    const std::size_t n = expected.size(), m = found.size();
+    // The usual stretch: the protocol as the program prints it.
+    if (!looseEnds && n == m && std::equal(expected.text.begin(), expected.text.end(), found.text.begin())) {
+        Alignment same{std::vector<Step>(n), 0, m};
+        for (std::size_t i = 0; i < n; ++i)
+            same.steps[i] = {Edit::Kept, Likeness::Same, i, i};
+        return same;
+    }
+    const std::size_t width = m + 1;
+    std::vector<Likeness> likeness(n * m);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < m; ++j)
+            likeness[i * m + j] = match == Match::Exact
+                                      ? compareLines(expected.text[i], expected.shapes[i], found.text[j], found.shapes[j])
+                                      : shapeLikeness(expected.text[i], expected.shapes[i], found.text[j], found.shapes[j]);
+    const auto like = [&](std::size_t i, std::size_t j) { return likeness[i * m + j]; };
+    const auto lineOrEmpty = [](const LineShape &shape) { return shape.blank() ? emptyLineCost : lineCost; };
+
+    std::vector<std::uint32_t> cost((n + 1) * width, infinite);
+    std::vector<Edit> edit((n + 1) * width, Edit::Kept);
+    const auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t & { return cost[i * width + j]; };
+    const auto consider = [&](std::size_t i, std::size_t j, std::uint32_t candidate, Edit how) {
+        if (candidate < at(i, j)) {
+            at(i, j) = candidate;
+            edit[i * width + j] = how;
+        }
+    };
+    for (std::size_t i = 0; i <= n; ++i) {
+        for (std::size_t j = 0; j <= m; ++j) {
+            if (i == 0 && j == 0) {
+                at(0, 0) = 0;
+                continue;
+            }
+            if (i == 0) {
+                consider(0, j, looseEnds ? 0 : at(0, j - 1) + lineOrEmpty(found.shapes[j - 1]), Edit::Added);
+                continue;
+            }
+            if (j >= 1) {
+                if (const std::uint32_t kept = likenessCost(like(i - 1, j - 1)); kept != infinite)
+                    consider(i, j, at(i - 1, j - 1) + kept, Edit::Kept);
+            }
+            if (j >= 2 && at(i - 1, j - 2) + brokenOrJoinedCost < at(i, j)
+                && sameWhenJoined(expected.text[i - 1], expected.shapes[i - 1], found.text[j - 2],
+                                  found.shapes[j - 2], found.text[j - 1], found.shapes[j - 1], match))
+                consider(i, j, at(i - 1, j - 2) + brokenOrJoinedCost, Edit::Broken);
+            if (i >= 2 && j >= 1 && at(i - 2, j - 1) + brokenOrJoinedCost < at(i, j)
+                && sameWhenJoined(found.text[j - 1], found.shapes[j - 1], expected.text[i - 2],
+                                  expected.shapes[i - 2], expected.text[i - 1], expected.shapes[i - 1], match))
+                consider(i, j, at(i - 2, j - 1) + brokenOrJoinedCost, Edit::Joined);
+            if (i >= 2 && j >= 2 && expected.text[i - 2] != expected.text[i - 1]) {
+                const Likeness first = like(i - 2, j - 1), second = like(i - 1, j - 2);
+                const auto close = [](Likeness l) { return l == Likeness::Same || l == Likeness::OtherWords; };
+                if (close(first) && close(second))
+                    consider(i, j, at(i - 2, j - 2) + swapCost, Edit::Swapped);
+            }
+            consider(i, j, at(i - 1, j) + lineOrEmpty(expected.shapes[i - 1]), Edit::Missing);
+            if (j >= 1)
+                consider(i, j, at(i, j - 1) + lineOrEmpty(found.shapes[j - 1]), Edit::Added);
+        }
+    }
+
+    Alignment alignment;
+    std::size_t j = m;
+    if (looseEnds) {
+        for (std::size_t k = 0; k <= m; ++k)
+            if (at(n, k) < at(n, j) || (at(n, k) == at(n, j) && k < j))
+                j = k;
+    }
+    alignment.end = j;
+    std::size_t i = n;
+    while (i > 0 || j > 0) {
+        const Edit how = edit[i * width + j];
+        if (i == 0 && looseEnds)
+            break;
+        switch (how) {
+        case Edit::Kept:
+            --i, --j;
+            alignment.steps.push_back({how, like(i, j), i, j});
+            break;
+        case Edit::Missing:
+            --i;
+            alignment.steps.push_back({how, Likeness::Unlike, i, j});
+            break;
+        case Edit::Added:
+            --j;
+            alignment.steps.push_back({how, Likeness::Unlike, i, j});
+            break;
+        case Edit::Broken:
+            --i, j -= 2;
+            alignment.steps.push_back({how, Likeness::Unlike, i, j});
+            break;
+        case Edit::Joined:
+            i -= 2, --j;
+            alignment.steps.push_back({how, Likeness::Unlike, i, j});
+            break;
+        case Edit::Swapped:
+            i -= 2, j -= 2;
+            alignment.steps.push_back({how, Likeness::Unlike, i, j});
+            break;
+        }
+    }
+    alignment.first = j;
+    std::reverse(alignment.steps.begin(), alignment.steps.end());
+    // With loose ends, lines added at either end of the protocol belong to
+    // the text around it.
+    if (looseEnds) {
+        while (!alignment.steps.empty() && alignment.steps.front().edit == Edit::Added) {
+            alignment.first = alignment.steps.front().found + 1;
+            alignment.steps.erase(alignment.steps.begin());
+        }
+        while (!alignment.steps.empty() && alignment.steps.back().edit == Edit::Added) {
+            alignment.end = alignment.steps.back().found;
+            alignment.steps.pop_back();
+        }
+    }
+    return alignment;
+}

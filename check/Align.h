@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Lines.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// The alignment of a protocol's lines with a stretch of a report, as diff
+// aligns two files, with the edits a report's lines suffer named: a line
+// kept, changed in its words or its numbers, missing or added, broken in two
+// or joined with the next, or two neighbours swapped.
+
+struct Lines {
+    std::span<const std::string_view> text;
+    std::span<const LineShape> shapes;
+
+    std::size_t size() const { return text.size(); }
+};
+
+enum class Edit : std::uint8_t {
+    Kept,     // one line, the same or changed (see likeness)
+    Missing,  // a protocol line the report lacks
+    Added,    // a report line the protocol lacks
+    Broken,   // one protocol line as two report lines with its numbers
+    Joined,   // two protocol lines as one report line with their numbers
+    Swapped,  // two protocol lines in the other order
+};
+
+struct Step {
+    Edit edit;
+    Likeness likeness; // of a kept line
+    std::size_t expected; // the first protocol line it takes, from 0
+    std::size_t found;    // the first report line it takes, from 0 in the stretch
+};
+
+struct Alignment {
+    std::vector<Step> steps;
+    std::size_t first = 0; // the stretch's first and past-last lines the alignment takes
+    std::size_t end = 0;
+};
+
+// How lines are matched: as they are, or by their shapes alone, to find a
+// protocol whose numbers are not known yet (another variant's, other draws).
+enum class Match { Exact, Shapes };
+
+// The alignment of least cost. With loose ends the report lines before and
+// after the protocol cost nothing and the alignment takes only those between
+// (a protocol found inside a report); else it takes every line. Of equal
+// costs, lines kept win over lines missing and added.
+Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match = Match::Exact);

@@ -1,0 +1,754 @@
+#include "Check.h"
+
+#include "Align.h"
+#include "Lines.h"
+#include "log/Log.h"
+#include "pubkey/Generator.h"
+#include "text/Quoted.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+class LinesLog final : public Log {
+public:
+    std::vector<std::string> lines;
+
+private:
+    void append(std::string_view line) override { lines.emplace_back(line); }
+};
+
+class NullLog final : public Log {
+    void append(std::string_view) override {}
+};
+
+// The lines a command prints from a generator's state, with their shapes,
+// and the state it leaves.
+struct Run {
+    std::vector<std::string> lines;
+    std::vector<std::string_view> text;
+    std::vector<LineShape> shapes;
+    Generator start;
+    Generator after;
+
+    Lines view() const { return {text, shapes}; }
+};
+
+Run simulate(const Command &command, Generator generator, std::int32_t variant)
+{
+    LinesLog log;
+    Run run;
+    run.start = generator;
+    command.run(log, generator, variant);
+    run.after = generator;
+    run.lines = std::move(log.lines);
+    run.text.assign(run.lines.begin(), run.lines.end());
+    for (const std::string &line : run.lines)
+        run.shapes.push_back(shapeOf(line));
+    return run;
+}
+
+bool sameNumbers(const LineShape &a, const LineShape &b)
+{
+    return a.numbers == b.numbers && a.numberCount == b.numberCount;
+}
+
+// A lone line is too weak a sign of a protocol; three of its lines in order
+// are one, even of a protocol cut short.
+constexpr std::size_t fewestLinesOfABlock = 3;
+// A protocol's line that no other protocol has, and that is long enough not
+// to turn up in a student's notes, starts the search for a block.
+constexpr std::uint32_t shortestSignpost = 4;
+// How far before its first signpost a block may begin: its lines above the
+// signpost, and a few more a student broke or added.
+constexpr std::size_t leadingSlack = 16;
+
+// The protocols a report may hold: each checked command's lines from a fresh
+// start for the student's variant. Lines of the same shape stand in every
+// variant's protocol at the same place.
+struct Templates {
+    struct Signpost {
+        std::size_t protocol;
+        std::size_t position;
+    };
+    std::vector<Run> protocols;
+    std::vector<const Command *> commands;
+    std::unordered_map<std::uint64_t, Signpost> signposts;
+    std::vector<const Command *> drawing; // the commands that draw from the generator
+
+    explicit Templates(const CommandTable &table)
+    {
+        std::unordered_map<std::uint64_t, std::size_t> seen;
+        for (const Command &command : table) {
+            Run run = simulate(command, Generator{}, studentVariant);
+            if (run.after.state() != run.start.state())
+                drawing.push_back(&command);
+            if (!command.traits)
+                continue;
+            for (std::size_t p = 0; p < run.shapes.size(); ++p) {
+                const LineShape &shape = run.shapes[p];
+                if (shape.shapeLength >= shortestSignpost && ++seen[shape.shape] == 1)
+                    signposts[shape.shape] = {protocols.size(), p};
+            }
+            protocols.push_back(std::move(run));
+            commands.push_back(&command);
+        }
+        for (const auto &[shape, count] : seen)
+            if (count > 1)
+                signposts.erase(shape);
+    }
+
+    const Signpost *signpost(const LineShape &shape) const
+    {
+        const auto it = signposts.find(shape.shape);
+        return it == signposts.end() || protocols[it->second.protocol].shapes[it->second.position].shapeLength
+                                            != shape.shapeLength
+                   ? nullptr
+                   : &it->second;
+    }
+};
+
+// A protocol found in the report: its lines [begin, end), and for each line
+// of the protocol the report's line that shows it, or none.
+struct Block {
+    std::size_t protocol;
+    std::size_t begin;
+    std::size_t end;
+    std::vector<std::size_t> shownAt;
+};
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+// "Вариант 97", "вариант: 97", "Вариант № 97", "Variant 97", in any case:
+// the student's own variant, as a title names it.
+std::optional<std::int32_t> titleVariant(std::string_view line)
+{
+    // Latin and Russian capitals to small letters; other bytes stay.
+    std::string lower;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= 'A' && c <= 'Z') {
+            lower += static_cast<char>(c + 32);
+        } else if (c == 0xD0 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x90
+                   && static_cast<unsigned char>(line[i + 1]) <= 0xAF) {
+            const auto next = static_cast<unsigned char>(line[++i]);
+            lower += next < 0xA0 ? "\xD0" : "\xD1";
+            lower += static_cast<char>(next < 0xA0 ? next + 0x20 : next - 0x20);
+        } else {
+            lower += static_cast<char>(c);
+        }
+    }
+    for (const std::string_view word : {std::string_view("вариант"), std::string_view("variant")}) {
+        std::size_t at = lower.find(word);
+        if (at == std::string::npos)
+            continue;
+        at += word.size();
+        // A word's ending ("варианта"), then what stands between it and the number.
+        while (at < lower.size() && (static_cast<unsigned char>(lower[at]) >= 0x80 || std::isalpha(static_cast<unsigned char>(lower[at])))
+               && lower.compare(at, 3, "№") != 0)
+            ++at;
+        for (;;) {
+            if (lower.compare(at, 3, "№") == 0)
+                at += 3;
+            else if (at < lower.size() && std::string_view(" \t:#.=").find(lower[at]) != std::string_view::npos)
+                ++at;
+            else
+                break;
+        }
+        std::size_t end = at + (at < lower.size() && lower[at] == '-' ? 1 : 0);
+        while (end < lower.size() && lower[end] >= '0' && lower[end] <= '9')
+            ++end;
+        const auto variant = parseVariant(std::string_view(lower).substr(at, end - at));
+        if (const auto *number = std::get_if<std::int32_t>(&variant))
+            return *number;
+    }
+    return {};
+}
+
+std::string variantText(std::int64_t variant, std::int32_t modulus)
+{
+    return "variant " + std::to_string(variant) + (modulus == 256 ? " modulo 256" : "");
+}
+
+bool sameVariant(std::int64_t a, std::int64_t b, std::int32_t modulus)
+{
+    if (modulus == 0)
+        return a == b;
+    return ((a - b) % modulus + modulus) % modulus == 0;
+}
+
+std::int64_t reduced(std::int64_t variant, std::int32_t modulus)
+{
+    return modulus == 0 ? variant : (variant % modulus + modulus) % modulus;
+}
+
+class ReportChecker {
+public:
+    ReportChecker(const Templates &templates, std::vector<std::string_view> lines, const CheckOptions &options)
+        : templates_(templates), lines_(std::move(lines)), options_(options)
+    {
+        shapes_.reserve(lines_.size());
+        for (const std::string_view line : lines_)
+            shapes_.push_back(shapeOf(line));
+    }
+
+    ReportCheck run()
+    {
+        findBlocks();
+        ReportCheck result;
+        if (blocks_.empty()) {
+            result.trouble = "holds no protocol";
+            return result;
+        }
+        studentVariant_ = options_.studentVariant;
+        if (!studentVariant_)
+            studentVariant_ = variantFromTitle();
+        chooseVariants();
+        judgeVariants();
+        Generator state;
+        std::uint64_t fingerprint = 0;
+        bool variantMatters = false;
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            checkBlock(b, state);
+            const Command &command = *templates_.commands[blocks_[b].protocol];
+            result.protocols.push_back(&command);
+            variantMatters = variantMatters || command.traits->variantModulus != 1;
+            for (std::size_t i = blocks_[b].begin; i < blocks_[b].end; ++i)
+                fingerprint = fingerprint * 0x100000001B3u + shapes_[i].text;
+        }
+        checkRequired(result.protocols);
+        std::stable_sort(findings_.begin(), findings_.end(),
+                         [](const Finding &a, const Finding &b) { return a.line < b.line; });
+        result.findings = std::move(findings_);
+        result.studentVariant = studentVariant_;
+        if (reportVariant_)
+            result.variant = ShownVariant{static_cast<std::int32_t>(*reportVariant_), reportModulus_};
+        result.fingerprint = variantMatters ? fingerprint | 1 : 0;
+        return result;
+    }
+
+private:
+    void problem(std::size_t index, std::string text) { findings_.push_back({index + 1, false, std::move(text)}); }
+    void note(std::size_t index, std::string text)
+    {
+        findings_.push_back({index + 1, true, "note: " + std::move(text)});
+    }
+
+    // Protocols are found by their whole shape: a signpost line suggests a
+    // block, and it is one when enough of the protocol's lines stand around
+    // it in order, whatever became of its first line.
+    void findBlocks()
+    {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (i < from)
+                continue;
+            const Templates::Signpost *signpost = templates_.signpost(shapes_[i]);
+            if (!signpost)
+                continue;
+            if (std::optional<Block> block = blockAround(i, *signpost, from)) {
+                from = block->end;
+                i = from - 1;
+                blocks_.push_back(std::move(*block));
+            }
+        }
+    }
+
+    std::optional<Block> blockAround(std::size_t at, const Templates::Signpost &signpost, std::size_t from) const
+    {
+        const Run &protocol = templates_.protocols[signpost.protocol];
+        const std::size_t length = protocol.lines.size();
+        // The protocol as the program prints it, maybe without the empty
+        // lines it ends with at the end of the report.
+        if (at >= from + signpost.position) {
+            const std::size_t begin = at - signpost.position;
+            std::size_t shown = length;
+            while (shown > 0 && begin + shown > lines_.size() && protocol.shapes[shown - 1].blank())
+                --shown;
+            bool same = begin + shown <= lines_.size();
+            for (std::size_t p = 0; same && p < shown; ++p)
+                same = protocol.shapes[p].shape == shapes_[begin + p].shape
+                       && protocol.shapes[p].shapeLength == shapes_[begin + p].shapeLength;
+            if (same) {
+                Block block{signpost.protocol, begin, begin + shown, std::vector<std::size_t>(length, none)};
+                for (std::size_t p = 0; p < shown; ++p)
+                    block.shownAt[p] = begin + p;
+                return block;
+            }
+        }
+        // Else the protocol aligned with the lines around the signpost, up to
+        // where another protocol's signpost, or this one's again, shows that
+        // the next block begins.
+        const std::size_t first = std::max(from, at > signpost.position + leadingSlack
+                                                     ? at - signpost.position - leadingSlack
+                                                     : std::size_t{0});
+        std::size_t last = std::min(lines_.size(), at + 2 * length + leadingSlack);
+        std::size_t reached = signpost.position;
+        for (std::size_t j = at + 1; j < last; ++j) {
+            const Templates::Signpost *next = templates_.signpost(shapes_[j]);
+            if (next && (next->protocol != signpost.protocol || next->position <= reached)) {
+                last = j;
+                break;
+            }
+            if (next)
+                reached = next->position;
+        }
+        const Lines stretch{std::span(lines_).subspan(first, last - first), std::span(shapes_).subspan(first, last - first)};
+        const Alignment alignment = align(protocol.view(), stretch, true, Match::Shapes);
+        Block block{signpost.protocol, first + alignment.first, first + alignment.end, std::vector<std::size_t>(length, none)};
+        std::size_t shown = 0;
+        for (const Step &step : alignment.steps) {
+            if (step.edit == Edit::Kept || step.edit == Edit::Broken) {
+                block.shownAt[step.expected] = first + step.found;
+                if (!protocol.shapes[step.expected].blank())
+                    ++shown;
+            }
+        }
+        if (shown < fewestLinesOfABlock || block.shownAt[signpost.position] != at)
+            return {};
+        return block;
+    }
+
+    std::optional<std::int32_t> variantFromTitle() const
+    {
+        for (std::size_t i = 0; i < blocks_.front().begin; ++i)
+            if (const auto variant = titleVariant(lines_[i]))
+                return variant;
+        return {};
+    }
+
+    const ProtocolTraits &traitsOf(const Block &block) const
+    {
+        return *templates_.commands[block.protocol]->traits;
+    }
+
+    // Each block's variant: the one that most of its lines show, as the
+    // program's protocol for each variant its lines state (and the
+    // student's) agrees with them, so that one mistyped line is one finding.
+    void chooseVariants()
+    {
+        for (const Block &block : blocks_) {
+            const ProtocolTraits &traits = traitsOf(block);
+            const std::int32_t modulus = traits.variantModulus;
+            Chosen chosen{studentVariant_.value_or(studentVariant), none};
+            if (modulus == 1 || !traits.readVariant) {
+                chosen_.push_back(chosen);
+                continue;
+            }
+            std::map<std::int64_t, std::size_t> votes;
+            std::map<std::int64_t, std::size_t> firstLine;
+            for (std::size_t p = 0; p < block.shownAt.size(); ++p) {
+                if (block.shownAt[p] == none)
+                    continue;
+                // Read as the program writes it, without the blanks a student may add.
+                std::string line(lines_[block.shownAt[p]]);
+                std::erase_if(line, [](char c) { return c == ' ' || c == '\t'; });
+                if (const auto reading = traits.readVariant(p, line)) {
+                    const std::int64_t variant = reduced(reading->variant, modulus);
+                    if (modulus == 0 && (variant < smallestVariant || variant > largestVariant))
+                        continue;
+                    ++votes[variant];
+                    firstLine.emplace(variant, block.shownAt[p]);
+                }
+            }
+            std::vector<std::int64_t> candidates;
+            for (const auto &[variant, count] : votes)
+                candidates.push_back(variant);
+            std::stable_sort(candidates.begin(), candidates.end(),
+                             [&](std::int64_t a, std::int64_t b) { return votes[a] > votes[b]; });
+            if (candidates.size() > 3)
+                candidates.resize(3);
+            if (studentVariant_ && std::find(candidates.begin(), candidates.end(), reduced(*studentVariant_, modulus))
+                                       == candidates.end())
+                candidates.push_back(reduced(*studentVariant_, modulus));
+            if (!candidates.empty()) {
+                std::int64_t best = candidates.front();
+                if (candidates.size() > 1) {
+                    std::size_t bestScore = 0;
+                    for (const std::int64_t candidate : candidates) {
+                        const std::size_t score = agreement(block, static_cast<std::int32_t>(candidate));
+                        const bool student = studentVariant_ && candidate == reduced(*studentVariant_, modulus);
+                        if (score > bestScore || (score == bestScore && student)) {
+                            best = candidate;
+                            bestScore = score;
+                        }
+                    }
+                }
+                const bool student = studentVariant_ && best == reduced(*studentVariant_, modulus);
+                chosen = {static_cast<std::int32_t>(student ? *studentVariant_ : best),
+                          firstLine.count(best) ? firstLine[best] : none};
+            }
+            chosen_.push_back(chosen);
+        }
+    }
+
+    // How many of the block's lines are those of the variant's protocol.
+    std::size_t agreement(const Block &block, std::int32_t variant) const
+    {
+        const Run run = simulate(*templates_.commands[block.protocol], Generator{}, variant);
+        std::size_t same = 0;
+        for (std::size_t p = 0; p < block.shownAt.size() && p < run.lines.size(); ++p)
+            if (block.shownAt[p] != none && lines_[block.shownAt[p]] == run.lines[p])
+                ++same;
+        return same;
+    }
+
+    // The report's variant is its first RSA block's, else its first DES
+    // block's modulo 256; a block of another variant, or a report of another
+    // variant than the student's, is one finding.
+    void judgeVariants()
+    {
+        std::size_t source = none;
+        for (const std::int32_t wanted : {0, 256}) {
+            for (std::size_t b = 0; b < blocks_.size() && source == none; ++b)
+                if (traitsOf(blocks_[b]).variantModulus == wanted && chosen_[b].line != none)
+                    source = b;
+        }
+        if (source == none)
+            return;
+        reportVariant_ = reduced(chosen_[source].variant, traitsOf(blocks_[source]).variantModulus);
+        reportModulus_ = traitsOf(blocks_[source]).variantModulus;
+        const std::size_t sourceLine = chosen_[source].line;
+        if (studentVariant_ && !sameVariant(*reportVariant_, *studentVariant_, reportModulus_)) {
+            problem(sourceLine, "the protocols are " + variantText(*reportVariant_, reportModulus_)
+                                    + "'s; the student's variant is " + std::to_string(*studentVariant_));
+        } else if (!studentVariant_ && *reportVariant_ == studentVariant) {
+            note(sourceLine, "the protocols are variant " + std::to_string(studentVariant)
+                                 + "'s, which the window works without --variant; no variant of the student's "
+                                   "is given to tell whether it is theirs");
+        }
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::int32_t modulus = traitsOf(blocks_[b]).variantModulus;
+            if (b == source || modulus == 1 || chosen_[b].line == none)
+                continue;
+            const std::int32_t common = modulus == 0 && reportModulus_ == 0 ? 0 : 256;
+            if (!sameVariant(chosen_[b].variant, *reportVariant_, common))
+                problem(chosen_[b].line, "this protocol is " + variantText(reduced(chosen_[b].variant, modulus), modulus)
+                                             + "'s, while the one at line " + std::to_string(sourceLine + 1) + " is "
+                                             + variantText(*reportVariant_, reportModulus_) + "'s");
+        }
+    }
+
+    struct Draws {
+        std::size_t present = 0;
+        std::size_t differing = 0;
+    };
+
+    // The report's line that shows each line of the protocol, as aligned.
+    static std::vector<std::size_t> shownLines(const Alignment &alignment, std::size_t length, std::size_t begin)
+    {
+        std::vector<std::size_t> shown(length, none);
+        for (const Step &step : alignment.steps)
+            if (step.edit == Edit::Kept)
+                shown[step.expected] = begin + step.found;
+        return shown;
+    }
+
+    bool drawsAgree(const ProtocolTraits &traits, const std::vector<std::size_t> &shown, const Run &run) const
+    {
+        std::size_t compared = 0;
+        for (const DrawLine &draw : traits.draws) {
+            if (draw.position >= run.shapes.size() || shown[draw.position] == none)
+                continue;
+            ++compared;
+            if (!sameNumbers(run.shapes[draw.position], shapes_[shown[draw.position]]))
+                return false;
+        }
+        return compared != 0;
+    }
+
+    struct Earlier {
+        std::size_t line;
+        Generator start;
+    };
+
+    // Where in the generator's sequence a block's draws come from when they
+    // are not where the clicks before it put them: a few clicks later (taken
+    // back with undo), after a new start and a few clicks, or as an earlier
+    // block's (a new start, or the block copied). Each is tried a fixed
+    // number of times, so a report's check stays linear in its length.
+    std::optional<Run> findDraws(const Block &block, std::int32_t variant, const Generator &state,
+                                 const std::vector<std::size_t> &shown, std::uint64_t signature)
+    {
+        const Command &command = *templates_.commands[block.protocol];
+        const ProtocolTraits &traits = *command.traits;
+        constexpr std::size_t mostClicks = 4;
+        const std::size_t kinds = templates_.drawing.size();
+        std::vector<const Command *> clicks;
+        const auto afterClicks = [&](const Generator &start, std::size_t fewest) -> std::optional<Run> {
+            if (kinds == 0)
+                return {};
+            for (std::size_t count = fewest; count <= mostClicks; ++count) {
+                std::size_t choices = 1;
+                for (std::size_t k = 0; k < count; ++k)
+                    choices *= kinds;
+                for (std::size_t choice = 0; choice < choices; ++choice) {
+                    Generator generator = start;
+                    NullLog log;
+                    clicks.clear();
+                    for (std::size_t k = 0, rest = choice; k < count; ++k, rest /= kinds) {
+                        clicks.push_back(templates_.drawing[rest % kinds]);
+                        clicks.back()->run(log, generator, variant);
+                    }
+                    Run candidate = simulate(command, generator, variant);
+                    if (drawsAgree(traits, shown, candidate))
+                        return candidate;
+                }
+            }
+            return {};
+        };
+        const auto clickList = [&](std::string_view more) {
+            const bool same = std::all_of(clicks.begin(), clicks.end(), [&](const Command *c) { return c == clicks.front(); });
+            if (same)
+                return counted(clicks.size(), std::string(more) + std::string(clicks.front()->caption) + " click");
+            std::string list;
+            for (const Command *click : clicks)
+                list += std::string(list.empty() ? "" : ", ") + std::string(click->caption);
+            return std::string(more) + "clicks " + list;
+        };
+        const std::size_t at = firstDrawLine(traits, shown, block.begin);
+        if (std::optional<Run> run = afterClicks(state, 1)) {
+            note(at, "the draws are those of a fresh start after " + clickList("more ")
+                         + " than the report shows before this block (taken back with undo?)");
+            return run;
+        }
+        if (std::optional<Run> run = afterClicks(Generator{}, 0)) {
+            note(at, "the draws are those of the program started again just before this block"
+                         + (clicks.empty() ? std::string() : ", then " + clickList("")));
+            return run;
+        }
+        if (const auto earlier = earlier_.find(signature); earlier != earlier_.end()) {
+            Run run = simulate(command, earlier->second.start, variant);
+            if (drawsAgree(traits, shown, run)) {
+                note(at, "the draws repeat those of the block at line " + std::to_string(earlier->second.line + 1)
+                             + " (the program started again, or the block copied)");
+                return run;
+            }
+        }
+        return {};
+    }
+
+    std::size_t firstDrawLine(const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
+                              std::size_t fallback) const
+    {
+        for (const DrawLine &draw : traits.draws)
+            if (shown[draw.position] != none)
+                return shown[draw.position];
+        return fallback;
+    }
+
+    std::uint64_t drawSignature(const Block &block, const ProtocolTraits &traits,
+                                const std::vector<std::size_t> &shown) const
+    {
+        std::uint64_t signature = block.protocol + 1;
+        for (const DrawLine &draw : traits.draws) {
+            if (shown[draw.position] == none)
+                return 0;
+            signature = signature * 0x9E3779B97F4A7C15u + shapes_[shown[draw.position]].numbers;
+        }
+        return signature;
+    }
+
+    void checkBlock(std::size_t b, Generator &state)
+    {
+        const Block &block = blocks_[b];
+        const Command &command = *templates_.commands[block.protocol];
+        const ProtocolTraits &traits = *command.traits;
+        const std::int32_t variant = chosen_[b].variant;
+        const Lines found{std::span(lines_).subspan(block.begin, block.end - block.begin),
+                          std::span(shapes_).subspan(block.begin, block.end - block.begin)};
+        const bool last = b + 1 == blocks_.size();
+
+        Run run = simulate(command, state, variant);
+        trimEnd(run, found, last);
+        Alignment alignment = align(run.view(), found, false);
+        std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
+
+        const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown);
+        Draws draws;
+        for (const DrawLine &draw : traits.draws) {
+            if (draw.position >= run.shapes.size() || shown[draw.position] == none)
+                continue;
+            ++draws.present;
+            if (!sameNumbers(run.shapes[draw.position], shapes_[shown[draw.position]]))
+                ++draws.differing;
+        }
+        if (draws.present != 0 && draws.differing >= std::min<std::size_t>(2, draws.present)) {
+            if (std::optional<Run> moved = findDraws(block, variant, state, shown, signature)) {
+                run = std::move(*moved);
+                trimEnd(run, found, last);
+                alignment = align(run.view(), found, false);
+                shown = shownLines(alignment, run.lines.size(), block.begin);
+            }
+        }
+        if (signature != 0)
+            earlier_.try_emplace(signature, Earlier{block.begin, run.start});
+        state = run.after;
+        report(block, traits, run, alignment, shown, variant);
+    }
+
+    // A report that ends with a protocol may lose the empty lines it ends with.
+    void trimEnd(Run &run, const Lines &found, bool last) const
+    {
+        if (!last)
+            return;
+        std::size_t foundBlanks = 0;
+        while (foundBlanks < found.size() && found.shapes[found.size() - 1 - foundBlanks].blank())
+            ++foundBlanks;
+        std::size_t runBlanks = 0;
+        while (runBlanks < run.lines.size() && run.shapes[run.lines.size() - 1 - runBlanks].blank())
+            ++runBlanks;
+        for (std::size_t k = foundBlanks; k < runBlanks; ++k) {
+            run.lines.pop_back();
+            run.text.pop_back();
+            run.shapes.pop_back();
+        }
+    }
+
+    const DrawLine *drawAt(const ProtocolTraits &traits, std::size_t position) const
+    {
+        for (const DrawLine &draw : traits.draws)
+            if (draw.position == position)
+                return &draw;
+        return nullptr;
+    }
+
+    void report(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
+                const std::vector<std::size_t> &shown, std::int32_t variant)
+    {
+        const std::function<std::optional<std::string_view>(std::size_t)> foundAt =
+            [&](std::size_t position) -> std::optional<std::string_view> {
+            if (position >= shown.size() || shown[position] == none)
+                return {};
+            return lines_[shown[position]];
+        };
+        const std::size_t end = std::max(block.begin, block.end - 1); // the last line, where a line at the end is missing
+        for (const Step &step : alignment.steps) {
+            const std::size_t at = std::min(block.begin + step.found, end);
+            const std::string &want = run.lines[std::min(step.expected, run.lines.size() - 1)];
+            switch (step.edit) {
+            case Edit::Kept: {
+                const std::string_view got = lines_[at];
+                const DrawLine *draw = drawAt(traits, step.expected);
+                const bool followedChanged = draw && draw->followsFrom != draw->position
+                                             && shown[draw->followsFrom] != none
+                                             && lines_[shown[draw->followsFrom]] != run.lines[draw->followsFrom];
+                if (step.likeness == Likeness::Same && !followedChanged)
+                    break;
+                if (draw && (step.likeness == Likeness::OtherNumbers || followedChanged)) {
+                    const LineJudgement judgement = draw->judge({variant, want, got, foundAt});
+                    if (!judgement.right)
+                        problem(at, "wrong line: expected " + quoted(judgement.expected.empty() ? want : judgement.expected)
+                                        + ", found " + quoted(got) + (judgement.why.empty() ? "" : ": " + judgement.why));
+                    else if (step.likeness == Likeness::OtherWords)
+                        otherWords(at, want, got);
+                    break;
+                }
+                if (step.likeness == Likeness::OtherNumbers)
+                    problem(at, "wrong line: expected " + quoted(want) + ", found " + quoted(got));
+                else if (step.likeness == Likeness::OtherWords)
+                    otherWords(at, want, got);
+                break;
+            }
+            case Edit::Missing:
+                if (run.shapes[step.expected].blank())
+                    note(at, "an empty line of the protocol is missing here");
+                else
+                    problem(at, "missing line: expected " + quoted(want));
+                break;
+            case Edit::Added:
+                if (shapes_[at].blank())
+                    note(at, "an empty line added");
+                else
+                    problem(at, "added line: " + quoted(lines_[at]));
+                break;
+            case Edit::Broken:
+                note(at, "the line is broken in two, its numbers are right: expected " + quoted(want));
+                break;
+            case Edit::Joined:
+                note(at, "two lines are joined into one, their numbers are right: expected " + quoted(want) + " and "
+                             + quoted(run.lines[step.expected + 1]));
+                break;
+            case Edit::Swapped:
+                problem(at, "lines " + std::to_string(at + 1) + " and " + std::to_string(at + 2)
+                                + " are swapped: expected " + quoted(want) + " before " + quoted(run.lines[step.expected + 1]));
+                break;
+            }
+        }
+    }
+
+    void otherWords(std::size_t at, std::string_view want, std::string_view got)
+    {
+        note(at, "the text of this line differs, its numbers are right: expected " + quoted(want) + ", found " + quoted(got));
+    }
+
+    void checkRequired(const std::vector<const Command *> &found)
+    {
+        for (const Command *command : options_.required)
+            if (std::find(found.begin(), found.end(), command) == found.end())
+                findings_.push_back({0, false, "no " + std::string(command->caption) + " protocol, which is required"});
+    }
+
+    struct Chosen {
+        std::int32_t variant;
+        std::size_t line; // where the variant is shown, or none
+    };
+
+    const Templates &templates_;
+    std::vector<std::string_view> lines_;
+    std::vector<LineShape> shapes_;
+    const CheckOptions &options_;
+    std::vector<Block> blocks_;
+    std::vector<Chosen> chosen_;
+    std::optional<std::int32_t> studentVariant_;
+    std::optional<std::int64_t> reportVariant_;
+    std::int32_t reportModulus_ = 0;
+    std::unordered_map<std::uint64_t, Earlier> earlier_;
+    std::vector<Finding> findings_;
+};
+
+} // namespace
+
+std::string counted(std::size_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+std::size_t ReportCheck::problems() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(), [](const Finding &finding) { return !finding.note; }));
+}
+
+std::string ReportCheck::verdict() const
+{
+    std::string text = problems() == 0 ? "right" : counted(problems(), "problem");
+    if (notes() != 0)
+        text += ", " + counted(notes(), "note");
+    return text;
+}
+
+std::string ReportCheck::summary() const
+{
+    std::string text = variant ? variantText(variant->variant, variant->modulus) : "no variant shown";
+    text += ",";
+    for (const Command *command : protocols)
+        text.append(" ").append(command->caption);
+    return text;
+}
+
+ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)
+{
+    const ReportText text(bytes, options.encoding);
+    if (!text.trouble().empty()) {
+        ReportCheck result;
+        result.trouble = text.trouble();
+        return result;
+    }
+    const Templates templates(table);
+    return ReportChecker(templates, reportLines(text.text()), options).run();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ReportText.h"
+#include "commands/Commands.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Checking a student's report: the log copied out of the window or saved
+// from it, with the protocols in the student's own click order, maybe with a
+// title, a name and notes around them. Numbers are graded, words are not: a
+// wrong number, a missing or an added line is a problem; other words, an
+// empty line more or less, a line broken in two or two joined, is a note.
+
+struct CheckOptions {
+    // The student's own variant, when the teacher knows it (--variant, a
+    // roster); else it is read from a title line such as "Вариант 97".
+    std::optional<std::int32_t> studentVariant;
+    ReportEncoding encoding = ReportEncoding::Detect;
+    // The commands whose protocols a report must hold.
+    std::vector<const Command *> required;
+};
+
+// One thing found in a report at a line, counted from 1 as an editor counts
+// them; line 0 for the report as a whole. A note tells the teacher something
+// that does not make the report wrong.
+struct Finding {
+    std::size_t line;
+    bool note;
+    std::string text;
+};
+
+// A variant as the protocols show it: whole, or modulo 256 when only DES
+// shows it.
+struct ShownVariant {
+    std::int32_t variant;
+    std::int32_t modulus; // 0: whole
+};
+
+struct ReportCheck {
+    // When not empty, the report could not be checked, for this reason, and
+    // there is nothing else.
+    std::string trouble;
+    std::vector<Finding> findings; // in the order of their lines
+    std::optional<std::int32_t> studentVariant; // given, or read from the report's title
+    std::optional<ShownVariant> variant;        // what the protocols show
+    std::vector<const Command *> protocols;     // in the report's order
+    // The same for two reports whose protocols are the same text; 0 when
+    // every protocol is one the variant does not change (ElGamal's).
+    std::uint64_t fingerprint = 0;
+
+    std::size_t problems() const;
+    std::size_t notes() const { return findings.size() - problems(); }
+    // "right", "right, 1 note", "3 problems", ...
+    std::string verdict() const;
+    // "variant 104, DES RSA Эль-Гаммаля"
+    std::string summary() const;
+};
+
+// Checks the bytes of a report against what the program prints for its
+// variant and click order from a fresh start.
+ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options);
+
+// "1 problem", "2 problems"
+std::string counted(std::size_t count, std::string_view noun);

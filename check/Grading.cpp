@@ -1,0 +1,239 @@
+#include "Grading.h"
+
+#include "Csv.h"
+#include "ReportText.h"
+#include "log/Log.h"
+#include "text/Quoted.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+std::string lowerLatin(std::string_view text)
+{
+    std::string lower(text);
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The records of a CSV text, each a list of fields, with the line each
+// starts on; quoted fields may hold the delimiter, quotes doubled and line
+// breaks.
+struct Record {
+    std::vector<std::string> fields;
+    std::size_t line;
+};
+
+std::vector<Record> csvRecords(std::string_view text, char delimiter)
+{
+    std::vector<Record> records;
+    std::size_t line = 1;
+    Record record{{std::string()}, line};
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                record.fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                if (c == '\n')
+                    ++line;
+                record.fields.back() += c;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = any = true;
+        } else if (c == delimiter) {
+            record.fields.emplace_back();
+            any = true;
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            if (any || !record.fields.back().empty())
+                records.push_back(std::move(record));
+            record = {{std::string()}, ++line};
+            any = false;
+        } else {
+            record.fields.back() += c;
+            any = true;
+        }
+    }
+    if (any || !record.fields.back().empty())
+        records.push_back(std::move(record));
+    return records;
+}
+
+std::string_view baseName(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A report's name as the grade sheet and the notes show it.
+std::string shown(std::string_view name)
+{
+    return quoted(name);
+}
+
+} // namespace
+
+Roster readRoster(std::string_view bytes)
+{
+    Roster roster;
+    const ReportText text(bytes, ReportEncoding::Detect);
+    if (!text.trouble().empty()) {
+        roster.trouble = text.trouble();
+        return roster;
+    }
+    const std::string_view all = text.text();
+    const std::string_view header = all.substr(0, all.find_first_of("\r\n"));
+    const char delimiter = header.find(';') != std::string_view::npos && header.find(',') == std::string_view::npos ? ';' : ',';
+    const std::vector<Record> records = csvRecords(all, delimiter);
+    if (records.empty()) {
+        roster.trouble = "is empty";
+        return roster;
+    }
+    std::size_t file = std::string::npos, variant = std::string::npos, name = std::string::npos;
+    for (std::size_t k = 0; k < records.front().fields.size(); ++k) {
+        const std::string column = lowerLatin(trimmed(records.front().fields[k]));
+        if (column == "file")
+            file = k;
+        else if (column == "variant")
+            variant = k;
+        else if (column == "name")
+            name = k;
+    }
+    if (file == std::string::npos || variant == std::string::npos) {
+        roster.trouble = "1: the header row has no column 'file' or no column 'variant'";
+        return roster;
+    }
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const Record &record = records[r];
+        const auto field = [&](std::size_t k) { return k < record.fields.size() ? trimmed(record.fields[k]) : ""; };
+        if (field(file).empty() && field(variant).empty())
+            continue;
+        const auto parsed = parseVariant(field(variant));
+        if (const auto *error = std::get_if<UsageError>(&parsed)) {
+            roster.trouble = std::to_string(record.line) + ": " + error->message;
+            return roster;
+        }
+        if (field(file).empty()) {
+            roster.trouble = std::to_string(record.line) + ": no file is named";
+            return roster;
+        }
+        roster.rows.push_back({std::string(field(file)), name == std::string::npos ? "" : std::string(field(name)),
+                               std::get<std::int32_t>(parsed), record.line});
+    }
+    return roster;
+}
+
+Roster::Row *rosterRow(Roster &roster, std::string_view report)
+{
+    for (Roster::Row &row : roster.rows)
+        if (row.file == report)
+            return &row;
+    for (Roster::Row &row : roster.rows)
+        if (baseName(row.file) == baseName(report))
+            return &row;
+    return nullptr;
+}
+
+void noteCopies(std::vector<GradedReport> &reports)
+{
+    std::map<std::uint64_t, std::vector<std::size_t>> sameText;
+    std::map<std::pair<std::int64_t, std::int32_t>, std::vector<std::size_t>> sameVariant;
+    for (std::size_t r = 0; r < reports.size(); ++r) {
+        const ReportCheck &check = reports[r].check;
+        if (!check.trouble.empty())
+            continue;
+        if (check.fingerprint != 0)
+            sameText[check.fingerprint].push_back(r);
+        if (check.variant && reports[r].student)
+            sameVariant[{check.variant->variant, check.variant->modulus}].push_back(r);
+    }
+    std::vector<std::vector<std::size_t>> named(reports.size());
+    for (const auto &[fingerprint, group] : sameText) {
+        for (const std::size_t r : group) {
+            for (const std::size_t other : group) {
+                if (other == r)
+                    continue;
+                reports[r].check.findings.insert(reports[r].check.findings.begin(),
+                                                 {0, true, "note: the protocols are word for word those of "
+                                                               + shown(reports[other].name) + " (a copy?)"});
+                named[r].push_back(other);
+                break;
+            }
+        }
+    }
+    for (const auto &[variant, group] : sameVariant) {
+        for (const std::size_t r : group) {
+            for (const std::size_t other : group) {
+                if (other == r || reports[other].student->variant == reports[r].student->variant
+                    || std::find(named[r].begin(), named[r].end(), other) != named[r].end())
+                    continue;
+                reports[r].check.findings.insert(
+                    reports[r].check.findings.begin(),
+                    {0, true, "note: the protocols carry the numbers of variant " + std::to_string(variant.first)
+                                  + ", as those of " + shown(reports[other].name) + " do, though the roster gives "
+                                  + "the two students variants " + std::to_string(reports[r].student->variant) + " and "
+                                  + std::to_string(reports[other].student->variant) + " (a copy?)"});
+                break;
+            }
+        }
+    }
+}
+
+std::string closingLine(const std::vector<GradedReport> &reports)
+{
+    std::size_t right = 0, wrong = 0, unchecked = 0;
+    for (const GradedReport &report : reports) {
+        if (!report.check.trouble.empty())
+            ++unchecked;
+        else if (report.check.problems() == 0)
+            ++right;
+        else
+            ++wrong;
+    }
+    return counted(reports.size(), "report") + ": " + std::to_string(right) + " right, " + std::to_string(wrong)
+           + " with problems, " + std::to_string(unchecked) + " not checked";
+}
+
+void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports)
+{
+    log.add("file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
+    for (const GradedReport &report : reports) {
+        const ReportCheck &check = report.check;
+        std::string student;
+        if (check.studentVariant)
+            student = std::to_string(*check.studentVariant);
+        std::string found;
+        if (check.variant)
+            found = std::to_string(check.variant->variant) + (check.variant->modulus == 256 ? " mod 256" : "");
+        std::string protocols;
+        for (const Command *command : check.protocols)
+            protocols += (protocols.empty() ? "" : " ") + std::string(command->caption);
+        const bool unchecked = !check.trouble.empty();
+        const std::string verdict = unchecked ? "not checked" : check.problems() == 0 ? "right" : "problems";
+        std::string row = csvField(report.name) + "," + csvField(report.student ? report.student->name : "") + ","
+                          + student + "," + csvField(found) + "," + csvField(protocols) + ",";
+        row += unchecked ? "," : std::to_string(check.problems()) + "," + std::to_string(check.notes());
+        row += "," + verdict + "," + csvField(check.trouble);
+        log.add(row);
+    }
+}

@@ -1,0 +1,207 @@
+#include "Lines.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The polynomial hashes' base, odd and with its bits well spread.
+constexpr std::uint64_t base = 0x9E3779B97F4A7C15u;
+
+std::uint64_t power(std::uint64_t x, std::uint32_t n)
+{
+    std::uint64_t result = 1;
+    for (; n != 0; n >>= 1, x *= x)
+        if (n & 1)
+            result *= x;
+    return result;
+}
+
+// FNV-1a of a number's digits and sign, never 0.
+std::uint64_t numberHash(std::string_view number)
+{
+    std::uint64_t h = 0xCBF29CE484222325u;
+    for (const char c : number)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    return h | 1;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Whether the '-' at position at of line is the sign of the number after it.
+bool isSign(std::string_view line, std::size_t at)
+{
+    if (at + 1 >= line.size() || !isDigit(line[at + 1]))
+        return false;
+    if (at == 0)
+        return true;
+    const char before = line[at - 1];
+    return isBlank(before) || before == '=' || before == '(' || before == ',' || before == ':';
+}
+
+// Calls shapeByte for each byte of the shape and number for each number.
+template <class ShapeByte, class Number>
+void scan(std::string_view line, ShapeByte shapeByte, Number number)
+{
+    for (std::size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (isDigit(c) || (c == '-' && isSign(line, i))) {
+            const std::size_t start = i++;
+            while (i < line.size() && isDigit(line[i]))
+                ++i;
+            shapeByte('#');
+            number(line.substr(start, i - start));
+        } else {
+            if (!isBlank(c))
+                shapeByte(c);
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+LineShape shapeOf(std::string_view line)
+{
+    LineShape shape;
+    shape.text = std::hash<std::string_view>{}(line);
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (!isBlank(line[i]) && (i == 0 || isBlank(line[i - 1])))
+            ++shape.words;
+    scan(
+        line,
+        [&](char c) {
+            shape.shape = shape.shape * base + static_cast<unsigned char>(c) + 1;
+            ++shape.shapeLength;
+        },
+        [&](std::string_view number) {
+            shape.numbers = shape.numbers * base + numberHash(number);
+            ++shape.numberCount;
+        });
+    return shape;
+}
+
+std::string shapeText(std::string_view line)
+{
+    std::string shape;
+    scan(line, [&](char c) { shape += c; }, [](std::string_view) {});
+    return shape;
+}
+
+LineShape joined(const LineShape &first, const LineShape &second)
+{
+    LineShape both;
+    both.shape = first.shape * power(base, second.shapeLength) + second.shape;
+    both.numbers = first.numbers * power(base, second.numberCount) + second.numbers;
+    both.shapeLength = first.shapeLength + second.shapeLength;
+    both.numberCount = first.numberCount + second.numberCount;
+    return both;
+}
+
+namespace {
+
+// Whether Levenshtein's distance between two sequences is at most bound,
+// computed in a band of bound around the diagonal and given up as soon as a
+// whole row exceeds it.
+template <class Sequence>
+bool withinDistance(const Sequence &a, const Sequence &b, std::size_t bound)
+{
+    const std::size_t shorter = std::min(a.size(), b.size());
+    if (std::max(a.size(), b.size()) - shorter > bound)
+        return false;
+    const std::size_t far = bound + 1;
+    std::vector<std::size_t> previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = std::min(j, far);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        const std::size_t from = i > bound ? i - bound : 1;
+        const std::size_t to = std::min(b.size(), i + bound);
+        std::fill(current.begin(), current.end(), far);
+        current[0] = std::min(i, far);
+        std::size_t best = current[0];
+        for (std::size_t j = from; j <= to; ++j) {
+            const std::size_t replace = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[j] = std::min({replace, previous[j] + 1, current[j - 1] + 1, far});
+            best = std::min(best, current[j]);
+        }
+        if (best > bound)
+            return false;
+        std::swap(previous, current);
+    }
+    return previous[b.size()] <= bound;
+}
+
+// The words of a line, each with its numbers as '#'.
+std::vector<std::string> wordsOf(std::string_view line)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i]))
+            ++i;
+        if (i > start)
+            words.push_back(shapeText(line.substr(start, i - start)));
+    }
+    return words;
+}
+
+// Lines of fewer than three words differ in too large a part by one.
+std::size_t wordBound(std::size_t shorter)
+{
+    return shorter / 3;
+}
+
+std::size_t byteBound(std::size_t shorter)
+{
+    return std::max<std::size_t>(2, shorter / 4);
+}
+
+} // namespace
+
+bool similarShapes(std::string_view a, std::string_view b)
+{
+    return withinDistance(a, b, byteBound(std::min(a.size(), b.size())));
+}
+
+bool similarWords(std::string_view a, std::string_view b)
+{
+    const std::vector<std::string> first = wordsOf(a), second = wordsOf(b);
+    const std::size_t bound = wordBound(std::min(first.size(), second.size()));
+    return bound != 0 && withinDistance(first, second, bound);
+}
+
+Likeness compareLines(std::string_view expected, const LineShape &expectedShape, std::string_view found,
+                      const LineShape &foundShape)
+{
+    if (expectedShape.text == foundShape.text && expected == found)
+        return Likeness::Same;
+    if (expectedShape.blank() || foundShape.blank())
+        return Likeness::Unlike;
+    const bool sameNumbers =
+        expectedShape.numbers == foundShape.numbers && expectedShape.numberCount == foundShape.numberCount;
+    const bool sameShape =
+        expectedShape.shape == foundShape.shape && expectedShape.shapeLength == foundShape.shapeLength;
+    if (!sameShape) {
+        const std::uint32_t shorter = std::min(expectedShape.shapeLength, foundShape.shapeLength);
+        const std::uint32_t longer = std::max(expectedShape.shapeLength, foundShape.shapeLength);
+        const std::uint32_t fewer = std::min(expectedShape.words, foundShape.words);
+        const std::uint32_t more = std::max(expectedShape.words, foundShape.words);
+        const bool bytesMayBe = longer - shorter <= byteBound(shorter);
+        const bool wordsMayBe = wordBound(fewer) != 0 && more - fewer <= wordBound(fewer);
+        if (!(bytesMayBe && similarShapes(shapeText(expected), shapeText(found)))
+            && !(wordsMayBe && similarWords(expected, found)))
+            return Likeness::Unlike;
+    }
+    return sameNumbers ? Likeness::OtherWords : Likeness::OtherNumbers;
+}

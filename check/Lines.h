@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Lines as the checker compares them. A line's numbers are its runs of
+// digits, each with the minus sign that stands before it as a sign (after a
+// blank, '=', '(' or at the start, not after a digit or a letter); its shape
+// is the line with every number replaced by '#' and blanks and tabs left
+// out. Two lines of one shape with other numbers are the same line with a
+// wrong number; two lines with the same numbers and a slightly other shape
+// are the same line in other words.
+
+// Hashes of a line's text, shape and numbers. Shape and numbers are hashed
+// as polynomials, so that the hash of two lines read as one (a line broken
+// in two by an editor) follows from theirs.
+struct LineShape {
+    std::uint64_t text = 0;
+    std::uint64_t shape = 0;
+    std::uint64_t numbers = 0;
+    std::uint32_t shapeLength = 0; // bytes
+    std::uint32_t numberCount = 0;
+    std::uint32_t words = 0; // runs of other than blanks
+
+    bool blank() const { return shapeLength == 0 && numberCount == 0; }
+};
+
+LineShape shapeOf(std::string_view line);
+
+// The shape itself, for the rare comparison that the hashes cannot settle.
+std::string shapeText(std::string_view line);
+
+// The shape and numbers of two lines read one after the other as one.
+LineShape joined(const LineShape &first, const LineShape &second);
+
+// Whether two shapes are near enough to be one line in other words: at most
+// a quarter of the shorter one's bytes (and at least 2) differ, counted as
+// edits. A changed word or two of a fixed text, a letter in the other
+// alphabet, a typo: yes; another line of the protocol: no.
+bool similarShapes(std::string_view a, std::string_view b);
+
+// Whether two lines of three words or more are near enough word by word: at
+// most a third of the shorter one's words other, added or left out, a word's
+// numbers aside. "Итак, исходное значение M:" is "Исходное значение M:".
+bool similarWords(std::string_view a, std::string_view b);
+
+// How a report's line compares with a protocol's.
+enum class Likeness : std::uint8_t {
+    Unlike,      // not the same line
+    Same,        // the same text
+    OtherWords,  // the same numbers, the shape a little other
+    OtherNumbers // the same or a similar shape, other numbers
+};
+
+Likeness compareLines(std::string_view expected, const LineShape &expectedShape, std::string_view found,
+                      const LineShape &foundShape);

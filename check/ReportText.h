@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A report's bytes as text: how they are decoded, split into lines, and what
+// is too large or not text at all.
+
+enum class ReportEncoding { Detect, Utf8, Windows1251 };
+
+// The largest report read: the window's saved log of 20,000 DES clicks is a
+// tenth of it. Anything longer is refused before it is read whole.
+inline constexpr std::size_t largestReportGiB = 1;
+inline constexpr std::size_t largestReport = largestReportGiB << 30;
+
+// Whether a report starting with these bytes is UTF-16 with a byte-order
+// mark, as Notepad saves "Unicode".
+bool isMarkedUtf16(std::string_view start);
+
+// Whether a piece of a report's bytes shows it is no text: it holds a NUL
+// byte, which no text but UTF-16 does. Lets a reader stop at the first
+// piece of /dev/zero or a binary file.
+bool showsBinary(std::string_view piece, bool utf16);
+
+// A report's text in UTF-8, or why it has none ("is empty", "is not a text
+// file", ...). UTF-8 is taken as it stands, without a copy.
+class ReportText {
+public:
+    ReportText(std::string_view bytes, ReportEncoding encoding);
+
+    const std::string &trouble() const { return trouble_; }
+    std::string_view text() const { return text_; }
+
+private:
+    std::string converted_;
+    std::string_view text_;
+    std::string trouble_;
+};
+
+// The lines of a text, split at LF, CR LF or CR, without the blanks and tabs
+// that end them; views into the text. A line end at the very end starts no
+// further line.
+std::vector<std::string_view> reportLines(std::string_view text);

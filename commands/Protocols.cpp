@@ -1,0 +1,218 @@
+#include "Protocols.h"
+
+#include "log/Log.h"
+#include "pubkey/ElGamal.h"
+#include "pubkey/Generator.h"
+#include "pubkey/Numbers.h"
+#include "pubkey/Rsa.h"
+
+#include <charconv>
+
+namespace {
+
+// The number that makes up the rest of line after prefix: an optional minus
+// sign and at most 18 digits.
+std::optional<std::int64_t> numberAfter(std::string_view line, std::string_view prefix)
+{
+    if (!line.starts_with(prefix))
+        return {};
+    const std::string_view text = line.substr(prefix.size());
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return {};
+    std::int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// "COUNT) NAME=VALUE", the line of a counted draw.
+struct CountedValue {
+    std::int64_t count;
+    std::int64_t value;
+};
+
+std::optional<CountedValue> countedDraw(std::string_view line, std::string_view name)
+{
+    const std::string separator = ") " + std::string(name) + "=";
+    const std::size_t at = line.find(separator);
+    if (at == std::string_view::npos)
+        return {};
+    const auto count = numberAfter(line.substr(0, at), "");
+    const auto value = numberAfter(line.substr(at), separator);
+    if (!count || !value)
+        return {};
+    return CountedValue{*count, *value};
+}
+
+std::string draws(std::int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " draw" : " draws");
+}
+
+// The why of a counted draw whose number is the program's, with another count.
+std::string countText(const CountedValue &wanted, const CountedValue &found, std::string_view name)
+{
+    return std::string(name) + "=" + std::to_string(found.value) + " took " + draws(wanted.count) + ", not "
+           + std::to_string(found.count);
+}
+
+// DES: the variant as a byte, M1; each of M2, M3 and M4 follows from M1 by a
+// fixed step modulo 256, so each states it too.
+std::optional<VariantReading> readDesVariant(std::size_t position, std::string_view line)
+{
+    struct ByteLine {
+        std::size_t position;
+        std::string_view prefix;
+        std::int64_t fromM1; // the line's number less M1, modulo 256
+    };
+    static constexpr ByteLine bytes[] = {{1, "M1=", 0}, {3, "M2=", 133}, {5, "M3=", 133 + 69}, {7, "M4=", 133 + 69 - 177}};
+    for (const ByteLine &byte : bytes) {
+        if (byte.position != position)
+            continue;
+        const auto value = numberAfter(line, byte.prefix);
+        if (!value || *value < 0 || *value > 255)
+            return {};
+        return VariantReading{((*value - byte.fromM1) % 256 + 256) % 256, 256};
+    }
+    return {};
+}
+
+// RSA: L itself, and the message M = (L*3+127)*233, which gives L back.
+std::optional<VariantReading> readRsaVariant(std::size_t position, std::string_view line)
+{
+    if (position == 0) {
+        if (const auto L = numberAfter(line, "L="))
+            return VariantReading{*L, 0};
+    }
+    if (position == 15) {
+        const auto M = numberAfter(line, "M=(L*3+127)*233=");
+        if (M && *M % 233 == 0 && (*M / 233 - 127) % 3 == 0)
+            return VariantReading{(*M / 233 - 127) / 3, 0};
+    }
+    return {};
+}
+
+RsaNumbers rsaNumbers(std::int32_t variant)
+{
+    class NullLog final : public Log {
+        void append(std::string_view) override {}
+    } log;
+    Generator generator;
+    return rsaDemonstration(log, generator, variant);
+}
+
+// Which condition of RSA a Ko breaks, or nothing when it meets them all.
+std::string koBreaks(std::int64_t Ko, const RsaNumbers &numbers)
+{
+    const std::string name = "Ko=" + std::to_string(Ko);
+    const std::string Y = "Y=" + std::to_string(numbers.Y);
+    if (Ko <= 1)
+        return name + " is not greater than 1";
+    if (Ko >= numbers.Y)
+        return name + " is not below " + Y;
+    if (Ko == numbers.P)
+        return name + " is P";
+    if (Ko == numbers.Q)
+        return name + " is Q";
+    const std::uint32_t divisor = NOD(static_cast<std::uint32_t>(Ko), static_cast<std::uint32_t>(numbers.Y));
+    if (divisor != 1)
+        return name + " shares the divisor " + std::to_string(divisor) + " with " + Y;
+    return {};
+}
+
+LineJudgement judgeKo(const DrawLineJudge &line)
+{
+    const auto wanted = countedDraw(line.expected, "Ko");
+    const auto found = countedDraw(line.found, "Ko");
+    if (!wanted || !found)
+        return {};
+    if (std::string broken = koBreaks(found->value, rsaNumbers(line.variant)); !broken.empty())
+        return {false, {}, std::move(broken)};
+    if (found->count < 1)
+        return {false, {}, "a count of " + draws(found->count)};
+    if (found->value == wanted->value)
+        return {false, {}, countText(*wanted, *found, "Ko")};
+    return {false, {}, "Ko=" + std::to_string(found->value) + " meets the conditions of RSA, but is not the program's draw"};
+}
+
+// Kc must be the inverse of the Ko the report shows, when that Ko meets the
+// conditions; after a Ko that breaks them, the program's Kc is right too,
+// since the Ko's own line is the finding.
+LineJudgement judgeRsaKc(const DrawLineJudge &line)
+{
+    const std::optional<std::string_view> KoLine = line.foundAt(9);
+    const auto foundKo = KoLine ? countedDraw(*KoLine, "Ko") : std::nullopt;
+    const RsaNumbers numbers = rsaNumbers(line.variant);
+    if (!foundKo || !koBreaks(foundKo->value, numbers).empty())
+        return {line.found == line.expected, {}, {}};
+    const std::int32_t inverse = Evklid(static_cast<std::int32_t>(foundKo->value), numbers.Y);
+    const auto Kc = numberAfter(line.found, "Kc=");
+    if (Kc && *Kc == inverse)
+        return {true, {}, {}};
+    return {false, "Kc=" + std::to_string(inverse),
+            "Kc must be the inverse of Ko=" + std::to_string(foundKo->value) + " modulo Y=" + std::to_string(numbers.Y)};
+}
+
+constexpr std::int32_t P = elGamalModulus;
+const std::string belowP = "P-1=" + std::to_string(P - 1);
+
+// Q and Kc of ElGamal: a number from 0 to P-2.
+LineJudgement judgeBelowBound(std::string_view prefix, std::string_view name, std::string_view found)
+{
+    const auto value = numberAfter(found, prefix);
+    if (!value)
+        return {};
+    const std::string said = std::string(name) + "=" + std::to_string(*value);
+    if (*value < 0 || *value >= P - 1)
+        return {false, {}, said + " is not a number from 0 to P-2=" + std::to_string(P - 2)};
+    return {false, {}, said + " is a number below " + belowP + ", but not the program's draw"};
+}
+
+LineJudgement judgeQ(const DrawLineJudge &line)
+{
+    return judgeBelowBound("Q=random(P-1) = ", "Q", line.found);
+}
+
+LineJudgement judgeElGamalKc(const DrawLineJudge &line)
+{
+    return judgeBelowBound("Kc=random(P-1) = ", "Kc", line.found);
+}
+
+// S1 and S2: drawn below P-1 until coprime to it.
+LineJudgement judgeS(const DrawLineJudge &line, std::string_view name)
+{
+    const auto wanted = countedDraw(line.expected, name);
+    const auto found = countedDraw(line.found, name);
+    if (!wanted || !found)
+        return {};
+    const std::string said = std::string(name) + "=" + std::to_string(found->value);
+    if (found->value < 1 || found->value >= P - 1)
+        return {false, {}, said + " is not a number from 1 to P-2=" + std::to_string(P - 2)};
+    const std::uint32_t divisor = NOD(static_cast<std::uint32_t>(found->value), std::uint32_t{P - 1});
+    if (divisor != 1)
+        return {false, {}, said + " shares the divisor " + std::to_string(divisor) + " with " + belowP};
+    if (found->count < 1)
+        return {false, {}, "a count of " + draws(found->count)};
+    if (found->value == wanted->value)
+        return {false, {}, countText(*wanted, *found, name)};
+    return {false, {}, said + " is coprime to " + belowP + ", but not the program's draw"};
+}
+
+LineJudgement judgeS1(const DrawLineJudge &line)
+{
+    return judgeS(line, "S1");
+}
+
+LineJudgement judgeS2(const DrawLineJudge &line)
+{
+    return judgeS(line, "S2");
+}
+
+constexpr DrawLine rsaDraws[] = {{9, 9, judgeKo}, {11, 9, judgeRsaKc}};
+constexpr DrawLine elGamalDraws[] = {{1, 1, judgeQ}, {2, 2, judgeElGamalKc}, {4, 4, judgeS1}, {6, 6, judgeS2}};
+
+} // namespace
+
+const ProtocolTraits desTraits{256, readDesVariant, {}};
+const ProtocolTraits rsaTraits{0, readRsaVariant, rsaDraws};
+const ProtocolTraits elGamalTraits{1, nullptr, elGamalDraws};
