@@ -732,13 +732,27 @@ std::string ReportCheck::verdict() const
     return text;
 }
 
+std::string ReportCheck::clickOrder() const
+{
+    std::string text;
+    for (std::size_t k = 0; k < protocols.size();) {
+        std::size_t run = 1;
+        while (k + run < protocols.size() && protocols[k + run] == protocols[k])
+            ++run;
+        // A long run, as in a saved log of many clicks, is counted.
+        const std::size_t shown = run > 2 ? 1 : run;
+        for (std::size_t i = 0; i < shown; ++i)
+            text.append(text.empty() ? "" : " ").append(protocols[k]->caption);
+        if (run > 2)
+            text += " (" + std::to_string(run) + " clicks)";
+        k += run;
+    }
+    return text;
+}
+
 std::string ReportCheck::summary() const
 {
-    std::string text = variant ? variantText(variant->variant, variant->modulus) : "no variant shown";
-    text += ",";
-    for (const Command *command : protocols)
-        text.append(" ").append(command->caption);
-    return text;
+    return (variant ? variantText(variant->variant, variant->modulus) : "no variant shown") + ", " + clickOrder();
 }
 
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)

@@ -57,6 +57,9 @@ struct ReportCheck {
     std::size_t notes() const { return findings.size() - problems(); }
     // "right", "right, 1 note", "3 problems", ...
     std::string verdict() const;
+    // The protocols in order, a run of more than two counted: "DES RSA",
+    // "DES (10000 clicks)".
+    std::string clickOrder() const;
     // "variant 104, DES RSA Эль-Гаммаля"
     std::string summary() const;
 };

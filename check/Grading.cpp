@@ -112,11 +112,15 @@ Roster readRoster(std::string_view bytes)
     std::size_t file = std::string::npos, variant = std::string::npos, name = std::string::npos;
     for (std::size_t k = 0; k < records.front().fields.size(); ++k) {
         const std::string column = lowerLatin(trimmed(records.front().fields[k]));
-        if (column == "file")
+        const auto is = [&](std::initializer_list<std::string_view> names) {
+            return std::find(names.begin(), names.end(), column) != names.end();
+        };
+        // The English names, and the Russian ones a teacher's own sheet may have.
+        if (is({"file", "файл", "Файл"}))
             file = k;
-        else if (column == "variant")
+        else if (is({"variant", "вариант", "Вариант"}))
             variant = k;
-        else if (column == "name")
+        else if (is({"name", "имя", "Имя", "фио", "ФИО", "Фио", "студент", "Студент"}))
             name = k;
     }
     if (file == std::string::npos || variant == std::string::npos) {
@@ -225,9 +229,7 @@ void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports)
         std::string found;
         if (check.variant)
             found = std::to_string(check.variant->variant) + (check.variant->modulus == 256 ? " mod 256" : "");
-        std::string protocols;
-        for (const Command *command : check.protocols)
-            protocols += (protocols.empty() ? "" : " ") + std::string(command->caption);
+        const std::string protocols = check.clickOrder();
         const bool unchecked = !check.trouble.empty();
         const std::string verdict = unchecked ? "not checked" : check.problems() == 0 ? "right" : "problems";
         std::string row = csvField(report.name) + "," + csvField(report.student ? report.student->name : "") + ","

@@ -15,7 +15,8 @@ class Log;
 // sheet.
 
 // A roster: a CSV file (comma or semicolon, as spreadsheets write it) with a
-// header row holding the columns file and variant, and maybe name.
+// header row holding the columns file and variant, and maybe name (or their
+// Russian names: файл, вариант, имя or ФИО).
 struct Roster {
     struct Row {
         std::string file;

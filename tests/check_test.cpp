@@ -131,7 +131,7 @@ TEST(Check, TheProgramsOwnOutputIsRightInAnyClickOrder)
         {{"Эль-Гаммаля", "DES", "RSA"}, 97, "variant 97, Эль-Гаммаля DES RSA"},
         {{"DES"}, 104, "variant 104 modulo 256, DES"},
         {{"DES"}, 360, "variant 104 modulo 256, DES"},
-        {{"RSA", "RSA", "RSA"}, -42, "variant -42, RSA RSA RSA"},
+        {{"RSA", "RSA", "RSA"}, -42, "variant -42, RSA (3 clicks)"},
         {{"Эль-Гаммаля", "Эль-Гаммаля"}, 104, "no variant shown, Эль-Гаммаля Эль-Гаммаля"},
         {{"RSA", "DES"}, 9242, "variant 9242, RSA DES"},
     };

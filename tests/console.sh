@@ -22,7 +22,7 @@ expect 2 - "^cryptolab: no command given" --crlf
 expect 2 - "^cryptolab: unknown command 'aes'; the commands are DES \(des\)" des aes
 expect 2 - "^cryptolab: unknown command ''" ""
 expect 2 - "^cryptolab: unknown command '--crlf'" -- --crlf
-expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --check, --table, --csv, --help and --version" --fast des
+expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --check, --roster, --require, --table, --csv, --help and --version" --fast des
 expect 2 - "^cryptolab: option '--encoding' needs a value: utf-8 or cp1251" des --encoding
 expect 2 - "^cryptolab: unknown encoding 'koi8-r'; the encodings are utf-8 and cp1251" --encoding=koi8-r des
 expect 0 + - --variant 9242 --variant=-42 des rsa
@@ -62,9 +62,9 @@ cmp -s "$work/a" "$work/b" && pass || fail "two runs differ"
 # for each variant of a group.
 "$cryptolab" --variant 104 des rsa elgamal | cmp -s - <("$cryptolab" des rsa elgamal) && pass ||
     fail "--variant 104 differs from the default"
-"$cryptolab" --variants 97-104 rsa >"$work/group"
-[ "$(grep -c '^===== Вариант [0-9]* =====$' "$work/group")" -eq 8 ] && [ "$(wc -l <"$work/group")" -eq $((8 * 21)) ] &&
-    [ "$(sed -n 2p "$work/group")" = "L=97" ] && tail -20 "$work/group" | cmp -s - <("$cryptolab" rsa) && pass ||
+"$cryptolab" --variants 97-104 rsa >"$work/variants"
+[ "$(grep -c '^===== Вариант [0-9]* =====$' "$work/variants")" -eq 8 ] && [ "$(wc -l <"$work/variants")" -eq $((8 * 21)) ] &&
+    [ "$(sed -n 2p "$work/variants")" = "L=97" ] && tail -20 "$work/variants" | cmp -s - <("$cryptolab" rsa) && pass ||
     fail "--variants 97-104"
 
 # Under a Windows-1251 locale the arguments are read, and the messages
@@ -102,14 +102,71 @@ expect 2 - "^cryptolab: option '--crlf' does not go with '--check'" --check --cr
 expect 2 - "^cryptolab: '--check' takes one variant at most" --check --variant 1 --variant 2 "$work/right.txt"
 expect 2 - "^cryptolab: option '--variants' does not go with '--check'" --check --variants 1-2 "$work/right.txt"
 expect 2 - "^cryptolab: options '--check' and '--table' do not go together" --check --table
-expect 2 - "^cryptolab: option '--csv' goes only with '--table'" --csv des
+expect 2 - "^cryptolab: option '--csv' goes only with '--table' or '--check'" --csv des
+expect 2 - "^cryptolab: option '--roster' goes only with '--check'" --roster r.csv des
+expect 2 - "^cryptolab: unknown command 'dsa' in '--require'; the commands are DES" --check --require des,dsa "$work/right.txt"
+expect 2 - "^cryptolab: options '--variant' and '--roster' do not go together" --check --variant 1 --roster r.csv "$work/right.txt"
 expect 2 - "^cryptolab: '--table' takes no command: 'des'" --table des
 expect 0 + - --table --variants 1-30 --csv
-"$cryptolab" --check "$work/wrong.txt" "$work/right.txt" >"$work/out"
+"$cryptolab" --check --variant 104 "$work/wrong.txt" "$work/right.txt" >"$work/out"
 expected="$work/wrong.txt:121: wrong line: expected 'Kc=117617', found 'Kc=117618': Kc must be the inverse of Ko=3953 modulo Y=126000
 $work/wrong.txt: variant 104, DES RSA Эль-Гаммаля: 1 problem
-$work/right.txt: variant 104, DES RSA Эль-Гаммаля: right"
+$work/right.txt: variant 104, DES RSA Эль-Гаммаля: right
+2 reports: 1 right, 1 with problems, 0 not checked"
 [ "$(cat "$work/out")" = "$expected" ] && pass || fail "--check output: $(cat "$work/out")"
+
+# A teacher's folder: a roster from a spreadsheet (semicolons, Windows-1251,
+# CR LF), a report it does not name, a row without a report, a protocol
+# required, and the grade sheet.
+mkdir -p "$work/folder"
+"$cryptolab" --variant 97 des rsa elgamal >"$work/folder/ivanov.txt"
+"$cryptolab" --variant 98 des rsa >"$work/folder/petrova.txt"
+cp "$work/right.txt" "$work/folder/sidorov.txt"
+printf 'Имя;file;variant\r\nИванов;ivanov.txt;97\r\nПетрова;petrova.txt;98\r\nКозлов;kozlov.txt;99\r\n' |
+    iconv -f UTF-8 -t CP1251 >"$work/roster.csv"
+"$cryptolab" --check --roster "$work/roster.csv" --require DES,rsa,ElGamal "$work"/folder/{ivanov,petrova,sidorov}.txt \
+    >"$work/out"
+[ $? -eq 1 ] && pass || fail "--check with a roster: exit code"
+expected="$work/folder/ivanov.txt: variant 97, DES RSA Эль-Гаммаля: right
+$work/folder/petrova.txt: no Эль-Гаммаля protocol, which is required
+$work/folder/petrova.txt: variant 98, DES RSA: 1 problem
+$work/folder/sidorov.txt: note: the roster '$work/roster.csv' names no such report
+$work/folder/sidorov.txt:110: note: the protocols are variant 104's, which the window works without --variant; no variant of the student's is given to tell whether it is theirs
+$work/folder/sidorov.txt: variant 104, DES RSA Эль-Гаммаля: right, 2 notes
+$work/roster.csv:4: no report 'kozlov.txt' was given for this row
+3 reports: 2 right, 1 with problems, 0 not checked"
+[ "$(cat "$work/out")" = "$expected" ] && pass || fail "--check with a roster: $(diff <(echo "$expected") "$work/out")"
+"$cryptolab" --check --csv --roster "$work/roster.csv" "$work"/folder/{ivanov,petrova}.txt "$work/empty.txt" >"$work/out"
+[ $? -eq 2 ] && pass || fail "--check --csv with a report not checked: exit code"
+cr=$'\r'
+expected="file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason$cr
+$work/folder/ivanov.txt,Иванов,97,97,DES RSA Эль-Гаммаля,0,0,right,$cr
+$work/folder/petrova.txt,Петрова,98,98,DES RSA,0,0,right,$cr
+$work/empty.txt,,,,,,,not checked,is empty$cr"
+[ "$(cat "$work/out")" = "$expected" ] && pass || fail "the grade sheet: $(diff <(echo "$expected") "$work/out")"
+expect 2 - "^cryptolab: $work/none.txt:1: the header row has no column 'file' or no column 'variant'$" \
+    --check --roster "$work/none.txt" "$work/right.txt"
+
+# A report's name with a newline is quoted, so that a finding stays one line.
+name="$work/two"$'\n'"lines.txt"
+cp "$work/wrong.txt" "$name"
+"$cryptolab" --check --variant 104 "$name" >"$work/out"
+[ "$(wc -l <"$work/out")" -eq 2 ] && grep -qF "\$'$work/two\\nlines.txt':121: wrong line" "$work/out" && pass ||
+    fail "a name with a newline: $(cat "$work/out")"
+# Notepad's "Unicode": UTF-16 with a byte-order mark.
+{ printf '\xFF\xFE'; "$cryptolab" --crlf rsa | iconv -f UTF-8 -t UTF-16LE; } >"$work/unicode.txt"
+expect 0 + - --check --variant 104 "$work/unicode.txt"
+# Findings that cannot be written: exit code 2, as diff's.
+"$cryptolab" --check "$work/right.txt" >/dev/full 2>"$work/err"
+[ $? -eq 2 ] && grep -q "^cryptolab: write error: No space left on device$" "$work/err" && pass ||
+    fail "--check to /dev/full: $(cat "$work/err")"
+# No text at all ends at once, whatever its length.
+expect 2 - "^cryptolab: /dev/zero: is not a text file$" --check /dev/zero
+# The window's saved log of 10,000 DES clicks, 52 MB, checks as right.
+"$cryptolab" $(printf 'des %.0s' {1..10000}) >"$work/saved.txt"
+"$cryptolab" --check --variant 104 "$work/saved.txt" >"$work/out"
+[ "$(cat "$work/out")" = "$work/saved.txt: variant 104 modulo 256, DES (10000 clicks): right" ] && pass ||
+    fail "the saved log of 10,000 clicks: $(head -c 300 "$work/out")"
 # A report in Windows-1251 with CR LF, as Notepad saves it.
 "$cryptolab" --encoding cp1251 --crlf rsa des >"$work/windows.txt"
 expect 0 + - --check "$work/windows.txt"

@@ -28,4 +28,19 @@ while read -r summary; do
 done < <(grep -E '^      .*, [0-9]+ lines$' <<<"$help" | sed 's/^ *//')
 [ "$(grep -cE '^      .*, [0-9]+ lines$' <<<"$help")" -eq 3 ] && pass || fail "the help lists no three commands"
 
+# The counts of the key table's remarks over the whole range, as the table
+# itself gives them, and the largest report.
+table=$("$cryptolab" --table --variants "${range% to *}-${range#* to }")
+equal=$(grep -c 'P = Q' <<<"$table")
+big=$(grep -c 'is not below N' <<<"$table")
+for text in "$manual_text" "$(cat "$readme")"; do
+    grep -qF "P = Q ($equal variants" <<<"$text" && pass || fail "a document lacks 'P = Q ($equal variants'"
+    tr '\n' ' ' <<<"$text" | grep -qF "not below N ($big variants" && pass ||
+        fail "a document lacks 'not below N ($big variants'"
+done
+largest=$(tr -s ' \n' ' ' <<<"$help" | grep -o 'at most [0-9]* GiB' | grep -o '[0-9]* GiB')
+[ -n "$largest" ] && pass || fail "the help names no largest report"
+grep -qF "at most $largest" <<<"$manual_text" && pass || fail "the manual lacks 'at most $largest'"
+grep -qF "at most $largest" "$readme" && pass || fail "the README lacks 'at most $largest'"
+
 finish
