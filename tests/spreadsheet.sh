@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The key table's CSV opened as a teacher opens it, in LibreOffice Calc
+# (converted headless to xlsx), and every cell read back: each must stay as
+# written, the DES words text, the numbers numbers.
+set -u
+cryptolab=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/testlib.sh"
+for tool in soffice python3; do
+    command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+
+# cells_differ CSV: converts CSV to xlsx and prints the number of cells that
+# read back otherwise, with the first few of them.
+cells_differ() {
+    local csv=$1
+    HOME=$work soffice --headless --infilter=CSV:44,34,76,1 --convert-to xlsx --outdir "$work" "$csv" \
+        >"$work/soffice.log" 2>&1 || { echo "soffice failed: $(cat "$work/soffice.log")"; return; }
+    python3 - "$csv" "${csv%.csv}.xlsx" <<'PYTHON'
+import csv, re, sys, zipfile
+import xml.etree.ElementTree as ET
+
+main = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+book = zipfile.ZipFile(sys.argv[2])
+shared = [''.join(t.text or '' for t in item.iter(main + 't'))
+          for item in ET.fromstring(book.read('xl/sharedStrings.xml')).iter(main + 'si')]
+cells = {}
+for cell in ET.fromstring(book.read('xl/worksheets/sheet1.xml')).iter(main + 'c'):
+    letters, row = re.match(r'([A-Z]+)(\d+)$', cell.get('r')).groups()
+    column = 0
+    for letter in letters:
+        column = column * 26 + ord(letter) - ord('A') + 1
+    value = cell.find(main + 'v')
+    text = '' if value is None else value.text
+    cells[(int(row), column)] = shared[int(text)] if cell.get('t') == 's' else text
+differ = []
+with open(sys.argv[1], newline='', encoding='utf-8') as records:
+    for row, record in enumerate(csv.reader(records), 1):
+        for column, field in enumerate(record, 1):
+            if cells.get((row, column), '') != field:
+                differ.append(f'row {row} column {column}: {field!r} read as {cells.get((row, column))!r}')
+print(len(differ), '; '.join(differ[:3]))
+PYTHON
+}
+
+"$cryptolab" --table --csv --variants -42-9242 >"$work/keys.csv"
+result=$(cells_differ "$work/keys.csv")
+[ "${result%% *}" = 0 ] && pass || fail "cells changed by the spreadsheet: $result"
+# The test sees the damage it guards against: words without 0x.
+sed 's/0x//g' "$work/keys.csv" >"$work/bare.csv"
+result=$(cells_differ "$work/bare.csv")
+[ "${result%% *}" != 0 ] && pass || fail "words without 0x read back unchanged: $result"
+
+finish
