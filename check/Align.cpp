@@ -75,6 +75,30 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
             same.steps[i] = {Edit::Kept, Likeness::Same, i, i};
         return same;
     }
+    // A stretch of the protocol's shape line for line, as a protocol with
+    // wrong numbers is: the diagonal, since any other alignment adds lines
+    // missing and added; only two neighbours swapped are told apart.
+    if (!looseEnds && n == m) {
+        bool sameShapes = true;
+        for (std::size_t i = 0; i < n && sameShapes; ++i)
+            sameShapes = expected.shapes[i].shape == found.shapes[i].shape
+                         && expected.shapes[i].shapeLength == found.shapes[i].shapeLength
+                         && expected.shapes[i].blank() == found.shapes[i].blank();
+        if (sameShapes) {
+            Alignment diagonal{{}, 0, m};
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + 1 < n && expected.text[i] != expected.text[i + 1] && expected.text[i] == found.text[i + 1]
+                    && expected.text[i + 1] == found.text[i]) {
+                    diagonal.steps.push_back({Edit::Swapped, Likeness::Unlike, i, i});
+                    ++i;
+                    continue;
+                }
+                diagonal.steps.push_back({Edit::Kept, compareLines(expected.text[i], expected.shapes[i],
+                                                                   found.text[i], found.shapes[i]), i, i});
+            }
+            return diagonal;
+        }
+    }
     const std::size_t width = m + 1;
     std::vector<Likeness> likeness(n * m);
     for (std::size_t i = 0; i < n; ++i)

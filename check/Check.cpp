@@ -461,6 +461,44 @@ private:
         return compared != 0;
     }
 
+    // Whether the command's draw lines from the generator's state are the
+    // report's: the lines are only counted and the draw lines compared,
+    // which makes trying a place of the sequence several times cheaper than
+    // working the whole protocol.
+    bool drawsAgreeFrom(const Command &command, Generator generator, std::int32_t variant,
+                        const std::vector<std::size_t> &shown) const
+    {
+        class DrawLinesLog final : public Log {
+        public:
+            DrawLinesLog(const ReportChecker &checker, const ProtocolTraits &traits, const std::vector<std::size_t> &shown)
+                : checker_(checker), traits_(traits), shown_(shown)
+            {
+            }
+            std::size_t compared = 0;
+            bool differ = false;
+
+        private:
+            void append(std::string_view line) override
+            {
+                const std::size_t position = lines_++;
+                if (differ || position >= shown_.size() || shown_[position] == none)
+                    return;
+                for (const DrawLine &draw : traits_.draws) {
+                    if (draw.position == position) {
+                        ++compared;
+                        differ = !sameNumbers(shapeOf(line), checker_.shapes_[shown_[position]]);
+                    }
+                }
+            }
+            const ReportChecker &checker_;
+            const ProtocolTraits &traits_;
+            const std::vector<std::size_t> &shown_;
+            std::size_t lines_ = 0;
+        } log(*this, *command.traits, shown);
+        command.run(log, generator, variant);
+        return !log.differ && log.compared != 0;
+    }
+
     struct Earlier {
         std::size_t line;
         Generator start;
@@ -479,25 +517,39 @@ private:
         constexpr std::size_t mostClicks = 4;
         const std::size_t kinds = templates_.drawing.size();
         std::vector<const Command *> clicks;
+        // Breadth first, so that the fewest clicks win; each level's states
+        // come from the level before by one click more.
         const auto afterClicks = [&](const Generator &start, std::size_t fewest) -> std::optional<Run> {
             if (kinds == 0)
                 return {};
-            for (std::size_t count = fewest; count <= mostClicks; ++count) {
-                std::size_t choices = 1;
-                for (std::size_t k = 0; k < count; ++k)
-                    choices *= kinds;
-                for (std::size_t choice = 0; choice < choices; ++choice) {
-                    Generator generator = start;
-                    NullLog log;
-                    clicks.clear();
-                    for (std::size_t k = 0, rest = choice; k < count; ++k, rest /= kinds) {
-                        clicks.push_back(templates_.drawing[rest % kinds]);
-                        clicks.back()->run(log, generator, variant);
+            struct Place {
+                Generator generator;
+                std::vector<const Command *> clicks;
+            };
+            std::vector<Place> level{{start, {}}};
+            for (std::size_t count = 0; count <= mostClicks; ++count) {
+                if (count >= fewest) {
+                    for (const Place &place : level) {
+                        if (drawsAgreeFrom(command, place.generator, variant, shown)) {
+                            clicks = place.clicks;
+                            return simulate(command, place.generator, variant);
+                        }
                     }
-                    Run candidate = simulate(command, generator, variant);
-                    if (drawsAgree(traits, shown, candidate))
-                        return candidate;
                 }
+                if (count == mostClicks)
+                    break;
+                std::vector<Place> next;
+                next.reserve(level.size() * kinds);
+                for (const Place &place : level) {
+                    for (const Command *click : templates_.drawing) {
+                        Place further = place;
+                        NullLog log;
+                        click->run(log, further.generator, variant);
+                        further.clicks.push_back(click);
+                        next.push_back(std::move(further));
+                    }
+                }
+                level = std::move(next);
             }
             return {};
         };
