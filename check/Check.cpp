@@ -198,36 +198,30 @@ public:
 
     ReportCheck run()
     {
-        findBlocks();
         ReportCheck result;
-        if (blocks_.empty()) {
+        const std::vector<Block> blocks = findBlocks();
+        if (blocks.empty()) {
             result.trouble = "holds no protocol";
             return result;
         }
-        studentVariant_ = options_.studentVariant;
-        if (!studentVariant_)
-            studentVariant_ = variantFromTitle();
-        chooseVariants();
-        judgeVariants();
-        Generator state;
+        result.studentVariant = options_.studentVariant ? options_.studentVariant : variantFromTitle(blocks.front());
+        const std::vector<Chosen> chosen = chooseVariants(blocks, result.studentVariant);
+        result.variant = judgeVariants(blocks, chosen, result.studentVariant);
+        checkBlocks(blocks, chosen);
         std::uint64_t fingerprint = 0;
         bool variantMatters = false;
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            checkBlock(b, state);
-            const Command &command = *templates_.commands[blocks_[b].protocol];
+        for (const Block &block : blocks) {
+            const Command &command = *templates_.commands[block.protocol];
             result.protocols.push_back(&command);
             variantMatters = variantMatters || command.traits->variantModulus != 1;
-            for (std::size_t i = blocks_[b].begin; i < blocks_[b].end; ++i)
+            for (std::size_t i = block.begin; i < block.end; ++i)
                 fingerprint = fingerprint * 0x100000001B3u + shapes_[i].text;
         }
+        result.fingerprint = variantMatters ? fingerprint | 1 : 0;
         checkRequired(result.protocols);
         std::stable_sort(findings_.begin(), findings_.end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
         result.findings = std::move(findings_);
-        result.studentVariant = studentVariant_;
-        if (reportVariant_)
-            result.variant = ShownVariant{static_cast<std::int32_t>(*reportVariant_), reportModulus_};
-        result.fingerprint = variantMatters ? fingerprint | 1 : 0;
         return result;
     }
 
@@ -241,8 +235,9 @@ private:
     // Protocols are found by their whole shape: a signpost line suggests a
     // block, and it is one when enough of the protocol's lines stand around
     // it in order, whatever became of its first line.
-    void findBlocks()
+    std::vector<Block> findBlocks() const
     {
+        std::vector<Block> blocks;
         std::size_t from = 0;
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             if (i < from)
@@ -253,9 +248,10 @@ private:
             if (std::optional<Block> block = blockAround(i, *signpost, from)) {
                 from = block->end;
                 i = from - 1;
-                blocks_.push_back(std::move(*block));
+                blocks.push_back(std::move(*block));
             }
         }
+        return blocks;
     }
 
     std::optional<Block> blockAround(std::size_t at, const Templates::Signpost &signpost, std::size_t from) const
@@ -313,9 +309,10 @@ private:
         return block;
     }
 
-    std::optional<std::int32_t> variantFromTitle() const
+    // The student's variant as a title before the first protocol names it.
+    std::optional<std::int32_t> variantFromTitle(const Block &first) const
     {
-        for (std::size_t i = 0; i < blocks_.front().begin; ++i)
+        for (std::size_t i = 0; i < first.begin; ++i)
             if (const auto variant = titleVariant(lines_[i]))
                 return variant;
         return {};
@@ -326,64 +323,89 @@ private:
         return *templates_.commands[block.protocol]->traits;
     }
 
-    // Each block's variant: the one that most of its lines show, as the
-    // program's protocol for each variant its lines state (and the
-    // student's) agrees with them, so that one mistyped line is one finding.
-    void chooseVariants()
+    struct Chosen {
+        std::int32_t variant;
+        std::size_t line; // where the variant is shown, or none
+    };
+
+    // What the block's lines state of its variant: each variant stated, in
+    // the protocol's modulus, with the number of lines that state it and the
+    // first of them.
+    struct Reading {
+        std::int64_t variant;
+        std::size_t lines;
+        std::size_t first;
+    };
+
+    std::vector<Reading> readings(const Block &block) const
     {
-        for (const Block &block : blocks_) {
+        const ProtocolTraits &traits = traitsOf(block);
+        std::vector<Reading> found;
+        for (std::size_t p = 0; p < block.shownAt.size(); ++p) {
+            if (block.shownAt[p] == none)
+                continue;
+            // Read as the program writes it, without the blanks a student may add.
+            std::string line(lines_[block.shownAt[p]]);
+            std::erase_if(line, [](char c) { return c == ' ' || c == '\t'; });
+            const auto reading = traits.readVariant(p, line);
+            if (!reading)
+                continue;
+            const std::int64_t variant = reduced(reading->variant, traits.variantModulus);
+            if (traits.variantModulus == 0 && (variant < smallestVariant || variant > largestVariant))
+                continue;
+            const auto same = std::find_if(found.begin(), found.end(), [&](const Reading &r) { return r.variant == variant; });
+            if (same == found.end())
+                found.push_back({variant, 1, block.shownAt[p]});
+            else
+                ++same->lines;
+        }
+        std::stable_sort(found.begin(), found.end(), [](const Reading &a, const Reading &b) { return a.lines > b.lines; });
+        return found;
+    }
+
+    // Each block's variant: of those its lines state (the three stated most)
+    // and the student's, the one whose protocol agrees with most of its
+    // lines, the student's of equals; so one mistyped line is one finding.
+    std::vector<Chosen> chooseVariants(const std::vector<Block> &blocks, std::optional<std::int32_t> student) const
+    {
+        constexpr std::size_t mostCandidates = 3;
+        std::vector<Chosen> chosen;
+        for (const Block &block : blocks) {
             const ProtocolTraits &traits = traitsOf(block);
             const std::int32_t modulus = traits.variantModulus;
-            Chosen chosen{studentVariant_.value_or(studentVariant), none};
             if (modulus == 1 || !traits.readVariant) {
-                chosen_.push_back(chosen);
+                chosen.push_back({student.value_or(studentVariant), none});
                 continue;
             }
-            std::map<std::int64_t, std::size_t> votes;
-            std::map<std::int64_t, std::size_t> firstLine;
-            for (std::size_t p = 0; p < block.shownAt.size(); ++p) {
-                if (block.shownAt[p] == none)
-                    continue;
-                // Read as the program writes it, without the blanks a student may add.
-                std::string line(lines_[block.shownAt[p]]);
-                std::erase_if(line, [](char c) { return c == ' ' || c == '\t'; });
-                if (const auto reading = traits.readVariant(p, line)) {
-                    const std::int64_t variant = reduced(reading->variant, modulus);
-                    if (modulus == 0 && (variant < smallestVariant || variant > largestVariant))
-                        continue;
-                    ++votes[variant];
-                    firstLine.emplace(variant, block.shownAt[p]);
-                }
+            std::vector<Reading> candidates = readings(block);
+            if (candidates.size() > mostCandidates)
+                candidates.resize(mostCandidates);
+            const bool hasOwn = student.has_value();
+            const std::int64_t own = hasOwn ? reduced(*student, modulus) : 0;
+            if (hasOwn && std::none_of(candidates.begin(), candidates.end(), [&](const Reading &r) { return r.variant == own; }))
+                candidates.push_back({own, 0, none});
+            if (candidates.empty()) {
+                chosen.push_back({student.value_or(studentVariant), none});
+                continue;
             }
-            std::vector<std::int64_t> candidates;
-            for (const auto &[variant, count] : votes)
-                candidates.push_back(variant);
-            std::stable_sort(candidates.begin(), candidates.end(),
-                             [&](std::int64_t a, std::int64_t b) { return votes[a] > votes[b]; });
-            if (candidates.size() > 3)
-                candidates.resize(3);
-            if (studentVariant_ && std::find(candidates.begin(), candidates.end(), reduced(*studentVariant_, modulus))
-                                       == candidates.end())
-                candidates.push_back(reduced(*studentVariant_, modulus));
-            if (!candidates.empty()) {
-                std::int64_t best = candidates.front();
-                if (candidates.size() > 1) {
-                    std::size_t bestScore = 0;
-                    for (const std::int64_t candidate : candidates) {
-                        const std::size_t score = agreement(block, static_cast<std::int32_t>(candidate));
-                        const bool student = studentVariant_ && candidate == reduced(*studentVariant_, modulus);
-                        if (score > bestScore || (score == bestScore && student)) {
-                            best = candidate;
-                            bestScore = score;
-                        }
+            const Reading *best = &candidates.front();
+            if (candidates.size() > 1) {
+                std::size_t bestScore = 0;
+                for (const Reading &candidate : candidates) {
+                    const std::size_t score = agreement(block, static_cast<std::int32_t>(candidate.variant));
+                    if (score > bestScore || (score == bestScore && hasOwn && candidate.variant == own)) {
+                        best = &candidate;
+                        bestScore = score;
                     }
                 }
-                const bool student = studentVariant_ && best == reduced(*studentVariant_, modulus);
-                chosen = {static_cast<std::int32_t>(student ? *studentVariant_ : best),
-                          firstLine.count(best) ? firstLine[best] : none};
             }
-            chosen_.push_back(chosen);
+            const bool isOwn = hasOwn && best->variant == own;
+            const auto line = std::find_if(candidates.begin(), candidates.end(),
+                                           [&](const Reading &r) { return r.variant == best->variant && r.first != none; });
+            chosen.push_back({static_cast<std::int32_t>(isOwn ? *student : best->variant),
+                              line == candidates.end() ? none : line->first});
         }
+        return chosen;
     }
 
     // How many of the block's lines are those of the variant's protocol.
@@ -400,37 +422,39 @@ private:
     // The report's variant is its first RSA block's, else its first DES
     // block's modulo 256; a block of another variant, or a report of another
     // variant than the student's, is one finding.
-    void judgeVariants()
+    std::optional<ShownVariant> judgeVariants(const std::vector<Block> &blocks, const std::vector<Chosen> &chosen,
+                                              std::optional<std::int32_t> student)
     {
         std::size_t source = none;
         for (const std::int32_t wanted : {0, 256}) {
-            for (std::size_t b = 0; b < blocks_.size() && source == none; ++b)
-                if (traitsOf(blocks_[b]).variantModulus == wanted && chosen_[b].line != none)
+            for (std::size_t b = 0; b < blocks.size() && source == none; ++b)
+                if (traitsOf(blocks[b]).variantModulus == wanted && chosen[b].line != none)
                     source = b;
         }
         if (source == none)
-            return;
-        reportVariant_ = reduced(chosen_[source].variant, traitsOf(blocks_[source]).variantModulus);
-        reportModulus_ = traitsOf(blocks_[source]).variantModulus;
-        const std::size_t sourceLine = chosen_[source].line;
-        if (studentVariant_ && !sameVariant(*reportVariant_, *studentVariant_, reportModulus_)) {
-            problem(sourceLine, "the protocols are " + variantText(*reportVariant_, reportModulus_)
-                                    + "'s; the student's variant is " + std::to_string(*studentVariant_));
-        } else if (!studentVariant_ && *reportVariant_ == studentVariant) {
+            return {};
+        const std::int32_t modulus = traitsOf(blocks[source]).variantModulus;
+        const ShownVariant shown{static_cast<std::int32_t>(reduced(chosen[source].variant, modulus)), modulus};
+        const std::size_t sourceLine = chosen[source].line;
+        if (student && !sameVariant(shown.variant, *student, modulus)) {
+            problem(sourceLine, "the protocols are " + variantText(shown.variant, modulus)
+                                    + "'s; the student's variant is " + std::to_string(*student));
+        } else if (!student && shown.variant == studentVariant) {
             note(sourceLine, "the protocols are variant " + std::to_string(studentVariant)
                                  + "'s, which the window works without --variant; no variant of the student's "
                                    "is given to tell whether it is theirs");
         }
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            const std::int32_t modulus = traitsOf(blocks_[b]).variantModulus;
-            if (b == source || modulus == 1 || chosen_[b].line == none)
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const std::int32_t own = traitsOf(blocks[b]).variantModulus;
+            if (b == source || own == 1 || chosen[b].line == none)
                 continue;
-            const std::int32_t common = modulus == 0 && reportModulus_ == 0 ? 0 : 256;
-            if (!sameVariant(chosen_[b].variant, *reportVariant_, common))
-                problem(chosen_[b].line, "this protocol is " + variantText(reduced(chosen_[b].variant, modulus), modulus)
-                                             + "'s, while the one at line " + std::to_string(sourceLine + 1) + " is "
-                                             + variantText(*reportVariant_, reportModulus_) + "'s");
+            const std::int32_t common = own == 0 && modulus == 0 ? 0 : 256;
+            if (!sameVariant(chosen[b].variant, shown.variant, common))
+                problem(chosen[b].line, "this protocol is " + variantText(reduced(chosen[b].variant, own), own)
+                                            + "'s, while the one at line " + std::to_string(sourceLine + 1) + " is "
+                                            + variantText(shown.variant, modulus) + "'s");
         }
+        return shown;
     }
 
     struct Draws {
@@ -509,8 +533,11 @@ private:
     // back with undo), after a new start and a few clicks, or as an earlier
     // block's (a new start, or the block copied). Each is tried a fixed
     // number of times, so a report's check stays linear in its length.
+    using EarlierDraws = std::unordered_map<std::uint64_t, Earlier>;
+
     std::optional<Run> findDraws(const Block &block, std::int32_t variant, const Generator &state,
-                                 const std::vector<std::size_t> &shown, std::uint64_t signature)
+                                 const std::vector<std::size_t> &shown, std::uint64_t signature,
+                                 const EarlierDraws &earlier)
     {
         const Command &command = *templates_.commands[block.protocol];
         const ProtocolTraits &traits = *command.traits;
@@ -573,10 +600,10 @@ private:
                          + (clicks.empty() ? std::string() : ", then " + clickList("")));
             return run;
         }
-        if (const auto earlier = earlier_.find(signature); earlier != earlier_.end()) {
-            Run run = simulate(command, earlier->second.start, variant);
+        if (const auto same = earlier.find(signature); same != earlier.end()) {
+            Run run = simulate(command, same->second.start, variant);
             if (drawsAgree(traits, shown, run)) {
-                note(at, "the draws repeat those of the block at line " + std::to_string(earlier->second.line + 1)
+                note(at, "the draws repeat those of the block at line " + std::to_string(same->second.line + 1)
                              + " (the program started again, or the block copied)");
                 return run;
             }
@@ -605,15 +632,22 @@ private:
         return signature;
     }
 
-    void checkBlock(std::size_t b, Generator &state)
+    // The blocks in order, each against the protocol its variant and the
+    // generator's state give, the state going on from block to block.
+    void checkBlocks(const std::vector<Block> &blocks, const std::vector<Chosen> &chosen)
     {
-        const Block &block = blocks_[b];
+        Generator state;
+        EarlierDraws earlier;
+        for (std::size_t b = 0; b < blocks.size(); ++b)
+            checkBlock(blocks[b], chosen[b].variant, b + 1 == blocks.size(), state, earlier);
+    }
+
+    void checkBlock(const Block &block, std::int32_t variant, bool last, Generator &state, EarlierDraws &earlier)
+    {
         const Command &command = *templates_.commands[block.protocol];
         const ProtocolTraits &traits = *command.traits;
-        const std::int32_t variant = chosen_[b].variant;
         const Lines found{std::span(lines_).subspan(block.begin, block.end - block.begin),
                           std::span(shapes_).subspan(block.begin, block.end - block.begin)};
-        const bool last = b + 1 == blocks_.size();
 
         Run run = simulate(command, state, variant);
         trimEnd(run, found, last);
@@ -630,7 +664,7 @@ private:
                 ++draws.differing;
         }
         if (draws.present != 0 && draws.differing >= std::min<std::size_t>(2, draws.present)) {
-            if (std::optional<Run> moved = findDraws(block, variant, state, shown, signature)) {
+            if (std::optional<Run> moved = findDraws(block, variant, state, shown, signature, earlier)) {
                 run = std::move(*moved);
                 trimEnd(run, found, last);
                 alignment = align(run.view(), found, false);
@@ -638,7 +672,7 @@ private:
             }
         }
         if (signature != 0)
-            earlier_.try_emplace(signature, Earlier{block.begin, run.start});
+            earlier.try_emplace(signature, Earlier{block.begin, run.start});
         state = run.after;
         report(block, traits, run, alignment, shown, variant);
     }
@@ -745,21 +779,10 @@ private:
                 findings_.push_back({0, false, "no " + std::string(command->caption) + " protocol, which is required"});
     }
 
-    struct Chosen {
-        std::int32_t variant;
-        std::size_t line; // where the variant is shown, or none
-    };
-
     const Templates &templates_;
     std::vector<std::string_view> lines_;
     std::vector<LineShape> shapes_;
     const CheckOptions &options_;
-    std::vector<Block> blocks_;
-    std::vector<Chosen> chosen_;
-    std::optional<std::int32_t> studentVariant_;
-    std::optional<std::int64_t> reportVariant_;
-    std::int32_t reportModulus_ = 0;
-    std::unordered_map<std::uint64_t, Earlier> earlier_;
     std::vector<Finding> findings_;
 };
 
