@@ -36,9 +36,20 @@ struct Run {
     Generator after;
 
     Lines view() const { return {text, shapes}; }
+
+    void addShapes()
+    {
+        shapes.clear();
+        for (const std::string &line : lines)
+            shapes.push_back(shapeOf(line));
+    }
 };
 
-Run simulate(const Command &command, Generator generator, std::int32_t variant)
+// The lines with their shapes, or, later, without: a block that is the
+// protocol as printed needs none, and most blocks are.
+enum class Shapes { Now, Later };
+
+Run simulate(const Command &command, Generator generator, std::int32_t variant, Shapes shapes = Shapes::Now)
 {
     LinesLog log;
     Run run;
@@ -47,8 +58,8 @@ Run simulate(const Command &command, Generator generator, std::int32_t variant)
     run.after = generator;
     run.lines = std::move(log.lines);
     run.text.assign(run.lines.begin(), run.lines.end());
-    for (const std::string &line : run.lines)
-        run.shapes.push_back(shapeOf(line));
+    if (shapes == Shapes::Now)
+        run.addShapes();
     return run;
 }
 
@@ -411,7 +422,7 @@ private:
     // How many of the block's lines are those of the variant's protocol.
     std::size_t agreement(const Block &block, std::int32_t variant) const
     {
-        const Run run = simulate(*templates_.commands[block.protocol], Generator{}, variant);
+        const Run run = simulate(*templates_.commands[block.protocol], Generator{}, variant, Shapes::Later);
         std::size_t same = 0;
         for (std::size_t p = 0; p < block.shownAt.size() && p < run.lines.size(); ++p)
             if (block.shownAt[p] != none && lines_[block.shownAt[p]] == run.lines[p])
@@ -649,8 +660,21 @@ private:
         const Lines found{std::span(lines_).subspan(block.begin, block.end - block.begin),
                           std::span(shapes_).subspan(block.begin, block.end - block.begin)};
 
-        Run run = simulate(command, state, variant);
+        Run run = simulate(command, state, variant, Shapes::Later);
         trimEnd(run, found, last);
+        if (std::equal(run.text.begin(), run.text.end(), found.text.begin(), found.text.end())) {
+            // The protocol as the program prints it: nothing to report.
+            if (!traits.draws.empty()) {
+                std::vector<std::size_t> shown(run.lines.size());
+                for (std::size_t p = 0; p < shown.size(); ++p)
+                    shown[p] = block.begin + p;
+                if (const std::uint64_t signature = drawSignature(block, traits, shown))
+                    earlier.try_emplace(signature, Earlier{block.begin, run.start});
+            }
+            state = run.after;
+            return;
+        }
+        run.addShapes();
         Alignment alignment = align(run.view(), found, false);
         std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
 
@@ -686,12 +710,13 @@ private:
         while (foundBlanks < found.size() && found.shapes[found.size() - 1 - foundBlanks].blank())
             ++foundBlanks;
         std::size_t runBlanks = 0;
-        while (runBlanks < run.lines.size() && run.shapes[run.lines.size() - 1 - runBlanks].blank())
+        while (runBlanks < run.lines.size() && run.lines[run.lines.size() - 1 - runBlanks].empty())
             ++runBlanks;
         for (std::size_t k = foundBlanks; k < runBlanks; ++k) {
             run.lines.pop_back();
             run.text.pop_back();
-            run.shapes.pop_back();
+            if (!run.shapes.empty())
+                run.shapes.pop_back();
         }
     }
 

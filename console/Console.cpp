@@ -376,6 +376,14 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     if (!file)
         return std::string("cannot open: ") + std::strerror(errno);
     std::string trouble;
+    // The whole file in one piece of memory, as large as it is, when its
+    // size can be told (not for a pipe or a device).
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0 && static_cast<unsigned long>(size) <= largestReport)
+            bytes.reserve(static_cast<std::size_t>(size));
+        std::rewind(file);
+    }
     std::vector<char> chunk(std::size_t{1} << 20);
     bool utf16 = false;
     for (;;) {
