@@ -14,12 +14,20 @@
 
 namespace {
 
+// The lines of a run in one piece of memory, one allocation for them all
+// rather than one a line: a report's check works out a protocol for every
+// block, and that was a fifth of its time.
 class LinesLog final : public Log {
 public:
-    std::vector<std::string> lines;
+    std::string storage;
+    std::vector<std::size_t> ends;
 
 private:
-    void append(std::string_view line) override { lines.emplace_back(line); }
+    void append(std::string_view line) override
+    {
+        storage.append(line);
+        ends.push_back(storage.size());
+    }
 };
 
 class NullLog final : public Log {
@@ -29,18 +37,26 @@ class NullLog final : public Log {
 // The lines a command prints from a generator's state, with their shapes,
 // and the state it leaves.
 struct Run {
-    std::vector<std::string> lines;
-    std::vector<std::string_view> text;
+    // The lines are views into storage, which is never short enough to move
+    // with its text inside the object, so a run can move but not be copied.
+    std::string storage;
+    std::vector<std::string_view> lines;
     std::vector<LineShape> shapes;
     Generator start;
     Generator after;
 
-    Lines view() const { return {text, shapes}; }
+    Run() = default;
+    Run(Run &&) = default;
+    Run &operator=(Run &&) = default;
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+    Lines view() const { return {lines, shapes}; }
 
     void addShapes()
     {
         shapes.clear();
-        for (const std::string &line : lines)
+        for (const std::string_view line : lines)
             shapes.push_back(shapeOf(line));
     }
 };
@@ -56,8 +72,13 @@ Run simulate(const Command &command, Generator generator, std::int32_t variant, 
     run.start = generator;
     command.run(log, generator, variant);
     run.after = generator;
-    run.lines = std::move(log.lines);
-    run.text.assign(run.lines.begin(), run.lines.end());
+    run.storage = std::move(log.storage);
+    run.storage.reserve(64); // on the heap, whatever its length
+    std::size_t start = 0;
+    for (const std::size_t end : log.ends) {
+        run.lines.emplace_back(run.storage.data() + start, end - start);
+        start = end;
+    }
     if (shapes == Shapes::Now)
         run.addShapes();
     return run;
@@ -81,7 +102,7 @@ constexpr std::size_t leadingSlack = 16;
 // The protocols a report may hold: each checked command's lines from a fresh
 // start for the student's variant. Lines of the same shape stand in every
 // variant's protocol at the same place.
-struct Templates {
+struct ProtocolShapes {
     struct Signpost {
         std::size_t protocol;
         std::size_t position;
@@ -91,7 +112,7 @@ struct Templates {
     std::unordered_map<std::uint64_t, Signpost> signposts;
     std::vector<const Command *> drawing; // the commands that draw from the generator
 
-    explicit Templates(const CommandTable &table)
+    explicit ProtocolShapes(const CommandTable &table)
     {
         std::unordered_map<std::uint64_t, std::size_t> seen;
         for (const Command &command : table) {
@@ -197,9 +218,9 @@ std::int64_t reduced(std::int64_t variant, std::int32_t modulus)
     return modulus == 0 ? variant : (variant % modulus + modulus) % modulus;
 }
 
-class ReportChecker {
+class OneReport {
 public:
-    ReportChecker(const Templates &templates, std::vector<std::string_view> lines, const CheckOptions &options)
+    OneReport(const ProtocolShapes &templates, std::vector<std::string_view> lines, const CheckOptions &options)
         : templates_(templates), lines_(std::move(lines)), options_(options)
     {
         shapes_.reserve(lines_.size());
@@ -226,7 +247,7 @@ public:
             result.protocols.push_back(&command);
             variantMatters = variantMatters || command.traits->variantModulus != 1;
             for (std::size_t i = block.begin; i < block.end; ++i)
-                fingerprint = fingerprint * 0x100000001B3u + shapes_[i].text;
+                fingerprint = (fingerprint * 0x100000001B3u + shapes_[i].shape) * 0x100000001B3u + shapes_[i].numbers;
         }
         result.fingerprint = variantMatters ? fingerprint | 1 : 0;
         checkRequired(result.protocols);
@@ -253,7 +274,7 @@ private:
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             if (i < from)
                 continue;
-            const Templates::Signpost *signpost = templates_.signpost(shapes_[i]);
+            const ProtocolShapes::Signpost *signpost = templates_.signpost(shapes_[i]);
             if (!signpost)
                 continue;
             if (std::optional<Block> block = blockAround(i, *signpost, from)) {
@@ -265,7 +286,7 @@ private:
         return blocks;
     }
 
-    std::optional<Block> blockAround(std::size_t at, const Templates::Signpost &signpost, std::size_t from) const
+    std::optional<Block> blockAround(std::size_t at, const ProtocolShapes::Signpost &signpost, std::size_t from) const
     {
         const Run &protocol = templates_.protocols[signpost.protocol];
         const std::size_t length = protocol.lines.size();
@@ -296,7 +317,7 @@ private:
         std::size_t last = std::min(lines_.size(), at + 2 * length + leadingSlack);
         std::size_t reached = signpost.position;
         for (std::size_t j = at + 1; j < last; ++j) {
-            const Templates::Signpost *next = templates_.signpost(shapes_[j]);
+            const ProtocolShapes::Signpost *next = templates_.signpost(shapes_[j]);
             if (next && (next->protocol != signpost.protocol || next->position <= reached)) {
                 last = j;
                 break;
@@ -505,7 +526,7 @@ private:
     {
         class DrawLinesLog final : public Log {
         public:
-            DrawLinesLog(const ReportChecker &checker, const ProtocolTraits &traits, const std::vector<std::size_t> &shown)
+            DrawLinesLog(const OneReport &checker, const ProtocolTraits &traits, const std::vector<std::size_t> &shown)
                 : checker_(checker), traits_(traits), shown_(shown)
             {
             }
@@ -525,7 +546,7 @@ private:
                     }
                 }
             }
-            const ReportChecker &checker_;
+            const OneReport &checker_;
             const ProtocolTraits &traits_;
             const std::vector<std::size_t> &shown_;
             std::size_t lines_ = 0;
@@ -662,7 +683,7 @@ private:
 
         Run run = simulate(command, state, variant, Shapes::Later);
         trimEnd(run, found, last);
-        if (std::equal(run.text.begin(), run.text.end(), found.text.begin(), found.text.end())) {
+        if (std::equal(run.lines.begin(), run.lines.end(), found.text.begin(), found.text.end())) {
             // The protocol as the program prints it: nothing to report.
             if (!traits.draws.empty()) {
                 std::vector<std::size_t> shown(run.lines.size());
@@ -714,7 +735,6 @@ private:
             ++runBlanks;
         for (std::size_t k = foundBlanks; k < runBlanks; ++k) {
             run.lines.pop_back();
-            run.text.pop_back();
             if (!run.shapes.empty())
                 run.shapes.pop_back();
         }
@@ -740,7 +760,7 @@ private:
         const std::size_t end = std::max(block.begin, block.end - 1); // the last line, where a line at the end is missing
         for (const Step &step : alignment.steps) {
             const std::size_t at = std::min(block.begin + step.found, end);
-            const std::string &want = run.lines[std::min(step.expected, run.lines.size() - 1)];
+            const std::string_view want = run.lines[std::min(step.expected, run.lines.size() - 1)];
             switch (step.edit) {
             case Edit::Kept: {
                 const std::string_view got = lines_[at];
@@ -804,7 +824,7 @@ private:
                 findings_.push_back({0, false, "no " + std::string(command->caption) + " protocol, which is required"});
     }
 
-    const Templates &templates_;
+    const ProtocolShapes &templates_;
     std::vector<std::string_view> lines_;
     std::vector<LineShape> shapes_;
     const CheckOptions &options_;
@@ -855,7 +875,15 @@ std::string ReportCheck::summary() const
     return (variant ? variantText(variant->variant, variant->modulus) : "no variant shown") + ", " + clickOrder();
 }
 
-ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)
+struct ReportChecker::Templates : ProtocolShapes {
+    using ProtocolShapes::ProtocolShapes;
+};
+
+ReportChecker::ReportChecker(const CommandTable &table) : templates_(std::make_unique<const Templates>(table)) {}
+
+ReportChecker::~ReportChecker() = default;
+
+ReportCheck ReportChecker::check(std::string_view bytes, const CheckOptions &options) const
 {
     const ReportText text(bytes, options.encoding);
     if (!text.trouble().empty()) {
@@ -863,6 +891,10 @@ ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const
         result.trouble = text.trouble();
         return result;
     }
-    const Templates templates(table);
-    return ReportChecker(templates, reportLines(text.text()), options).run();
+    return OneReport(*templates_, reportLines(text.text()), options).run();
+}
+
+ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)
+{
+    return ReportChecker(table).check(bytes, options);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +65,24 @@ struct ReportCheck {
     std::string summary() const;
 };
 
-// Checks the bytes of a report against what the program prints for its
-// variant and click order from a fresh start.
+// Checks reports against what the program prints for their variant and
+// click order from a fresh start; made once for many reports, since it
+// works out what the table's protocols look like.
+class ReportChecker {
+public:
+    explicit ReportChecker(const CommandTable &table);
+    ~ReportChecker();
+    ReportChecker(const ReportChecker &) = delete;
+    ReportChecker &operator=(const ReportChecker &) = delete;
+
+    ReportCheck check(std::string_view bytes, const CheckOptions &options) const;
+
+private:
+    struct Templates;
+    std::unique_ptr<const Templates> templates_;
+};
+
+// Checks the bytes of one report.
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options);
 
 // "1 problem", "2 problems"

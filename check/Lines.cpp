@@ -17,15 +17,6 @@ std::uint64_t power(std::uint64_t x, std::uint32_t n)
     return result;
 }
 
-// FNV-1a of a number's digits and sign, never 0.
-std::uint64_t numberHash(std::string_view number)
-{
-    std::uint64_t h = 0xCBF29CE484222325u;
-    for (const char c : number)
-        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-    return h | 1;
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -69,23 +60,41 @@ void scan(std::string_view line, ShapeByte shapeByte, Number number)
 
 } // namespace
 
+// One pass over the line: every report line and every protocol line goes
+// through here, and it is most of a right report's check. A number is
+// hashed as its characters after a separator, so that numbers are compared
+// digit for digit and two lines' numbers join as their characters do.
 LineShape shapeOf(std::string_view line)
 {
     LineShape shape;
-    shape.text = std::hash<std::string_view>{}(line);
-    for (std::size_t i = 0; i < line.size(); ++i)
-        if (!isBlank(line[i]) && (i == 0 || isBlank(line[i - 1])))
+    constexpr std::uint64_t numberStart = 0x100;
+    bool inWord = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (isBlank(c)) {
+            inWord = false;
+            ++i;
+            continue;
+        }
+        if (!inWord) {
             ++shape.words;
-    scan(
-        line,
-        [&](char c) {
-            shape.shape = shape.shape * base + static_cast<unsigned char>(c) + 1;
-            ++shape.shapeLength;
-        },
-        [&](std::string_view number) {
-            shape.numbers = shape.numbers * base + numberHash(number);
+            inWord = true;
+        }
+        if (isDigit(c) || (c == '-' && isSign(line, i))) {
+            shape.numbers = shape.numbers * base + numberStart;
+            do {
+                shape.numbers = shape.numbers * base + static_cast<unsigned char>(line[i]);
+                ++shape.numberCount;
+                ++i;
+            } while (i < line.size() && isDigit(line[i]));
             ++shape.numberCount;
-        });
+            shape.shape = shape.shape * base + '#' + 1;
+        } else {
+            shape.shape = shape.shape * base + static_cast<unsigned char>(c) + 1;
+            ++i;
+        }
+        ++shape.shapeLength;
+    }
     return shape;
 }
 
@@ -184,7 +193,7 @@ bool similarWords(std::string_view a, std::string_view b)
 Likeness compareLines(std::string_view expected, const LineShape &expectedShape, std::string_view found,
                       const LineShape &foundShape)
 {
-    if (expectedShape.text == foundShape.text && expected == found)
+    if (expected == found)
         return Likeness::Same;
     if (expectedShape.blank() || foundShape.blank())
         return Likeness::Unlike;

@@ -12,15 +12,14 @@
 // wrong number; two lines with the same numbers and a slightly other shape
 // are the same line in other words.
 
-// Hashes of a line's text, shape and numbers. Shape and numbers are hashed
-// as polynomials, so that the hash of two lines read as one (a line broken
-// in two by an editor) follows from theirs.
+// Hashes of a line's shape and numbers, as polynomials, so that the hash of
+// two lines read as one (a line broken in two by an editor) follows from
+// theirs.
 struct LineShape {
-    std::uint64_t text = 0;
     std::uint64_t shape = 0;
     std::uint64_t numbers = 0;
     std::uint32_t shapeLength = 0; // bytes
-    std::uint32_t numberCount = 0;
+    std::uint32_t numberCount = 0; // characters of the numbers, and one before each
     std::uint32_t words = 0; // runs of other than blanks
 
     bool blank() const { return shapeLength == 0 && numberCount == 0; }

@@ -384,13 +384,15 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
             bytes.reserve(static_cast<std::size_t>(size));
         std::rewind(file);
     }
-    std::vector<char> chunk(std::size_t{1} << 20);
+    // A piece at a time, each looked at as it comes.
+    char piece[64 * 1024];
     bool utf16 = false;
     for (;;) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+        const std::string_view fresh(piece, got);
         if (bytes.empty())
-            utf16 = isMarkedUtf16(std::string_view(chunk.data(), got));
-        if (showsBinary(std::string_view(chunk.data(), got), utf16)) {
+            utf16 = isMarkedUtf16(fresh);
+        if (showsBinary(fresh, utf16)) {
             trouble = "is not a text file";
             break;
         }
@@ -398,8 +400,8 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
             trouble = "is larger than " + std::to_string(largestReportGiB) + " GiB, the largest report checked";
             break;
         }
-        bytes.append(chunk.data(), got);
-        if (got < chunk.size()) {
+        bytes.append(fresh);
+        if (got < sizeof piece) {
             if (std::ferror(file))
                 trouble = std::string("cannot read: ") + std::strerror(errno);
             break;
@@ -440,6 +442,7 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
         }
     }
 
+    const ReportChecker checker(table);
     std::vector<GradedReport> reports;
     reports.reserve(request.reports.size());
     for (const std::string &name : request.reports) {
@@ -455,7 +458,7 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
         std::string bytes;
         report.check.trouble = readReport(streams, name, bytes);
         if (report.check.trouble.empty())
-            report.check = checkReport(table, bytes, own);
+            report.check = checker.check(bytes, own);
         if (!request.roster.empty() && !report.student && report.check.trouble.empty())
             report.check.findings.insert(report.check.findings.begin(),
                                          {0, true, "note: the roster " + quoted(request.roster) + " names no such report"});
