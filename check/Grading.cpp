@@ -85,13 +85,91 @@ std::string_view baseName(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// A report's name as the grade sheet and the notes show it.
+// A report's name as the notes show it.
 std::string shown(std::string_view name)
 {
     return quoted(name);
 }
 
 } // namespace
+
+std::string shownName(std::string_view name)
+{
+    std::string quotedName = quoted(name);
+    return quotedName.starts_with("$'") ? quotedName : std::string(name);
+}
+
+Grading::Grading(const CommandTable &table, CheckOptions options, Roster *roster, std::string rosterName)
+    : checker_(table), options_(std::move(options)), roster_(roster), rosterName_(std::move(rosterName))
+{
+}
+
+void Grading::add(std::string name, std::string_view bytes, std::string trouble)
+{
+    GradedReport report{std::move(name), nullptr, {}};
+    CheckOptions options = options_;
+    if (roster_) {
+        if (Roster::Row *row = rosterRow(*roster_, report.name)) {
+            row->used = true;
+            report.student = row;
+            options.studentVariant = row->variant;
+        }
+    }
+    report.check = trouble.empty() ? checker_.check(bytes, options) : ReportCheck{std::move(trouble), {}, {}, {}, {}, 0};
+    if (roster_ && !report.student && report.check.trouble.empty())
+        report.check.findings.insert(report.check.findings.begin(),
+                                     {0, true, "note: the roster " + quoted(rosterName_) + " names no such report"});
+    reports_.push_back(std::move(report));
+    copiesNoted_ = false;
+}
+
+const std::vector<GradedReport> &Grading::reports()
+{
+    if (!copiesNoted_) {
+        noteCopies(reports_);
+        copiesNoted_ = true;
+    }
+    return reports_;
+}
+
+std::vector<Grading::Line> Grading::listing()
+{
+    std::vector<Line> lines;
+    for (const GradedReport &report : reports()) {
+        const ReportCheck &check = report.check;
+        const std::string name = shownName(report.name);
+        if (!check.trouble.empty()) {
+            lines.push_back({name + ": " + check.trouble, true});
+            continue;
+        }
+        for (const Finding &finding : check.findings)
+            lines.push_back(
+                {name + ":" + (finding.line == 0 ? "" : std::to_string(finding.line) + ":") + " " + finding.text, false});
+        lines.push_back({name + ": " + check.summary() + ": " + check.verdict(), false});
+    }
+    if (roster_) {
+        for (const Roster::Row &row : roster_->rows)
+            if (!row.used)
+                lines.push_back({shownName(rosterName_) + ":" + std::to_string(row.line) + ": no report "
+                                     + quoted(row.file) + " was given for this row",
+                                 false});
+    }
+    if (reports_.size() > 1)
+        lines.push_back({closingLine(reports_), false});
+    return lines;
+}
+
+int Grading::status()
+{
+    int status = 0;
+    for (const GradedReport &report : reports()) {
+        if (!report.check.trouble.empty())
+            return 2;
+        if (report.check.problems() != 0)
+            status = 1;
+    }
+    return status;
+}
 
 Roster readRoster(std::string_view bytes)
 {

@@ -41,6 +41,45 @@ struct GradedReport {
     ReportCheck check;
 };
 
+// A report's name as the findings show it: as given, unless it holds control
+// characters or bytes that are not UTF-8, which are quoted as arguments are.
+std::string shownName(std::string_view name);
+
+// The reports of a group, checked one after the other: with a roster, each
+// against its student's variant.
+class Grading {
+public:
+    // roster may be null; rosterName is how the findings name it.
+    Grading(const CommandTable &table, CheckOptions options, Roster *roster, std::string rosterName);
+
+    // Checks the report's bytes, or takes the reason they cannot be had.
+    void add(std::string name, std::string_view bytes, std::string trouble = {});
+
+    // The reports so far, with the notes of copies among them.
+    const std::vector<GradedReport> &reports();
+
+    // The listing as the console prints it: for each report its findings and
+    // its summary line, or its trouble; then the roster's rows without a
+    // report, and the tally after more than one report.
+    struct Line {
+        std::string text;
+        bool trouble; // a report that could not be checked, which the console says on stderr
+    };
+    std::vector<Line> listing();
+
+    // 0 when every report is right, 1 when some has problems, 2 when some
+    // could not be checked.
+    int status();
+
+private:
+    ReportChecker checker_;
+    CheckOptions options_;
+    Roster *roster_;
+    std::string rosterName_;
+    std::vector<GradedReport> reports_;
+    bool copiesNoted_ = false;
+};
+
 // Notes for reports that look copied from one another: the same protocols
 // word for word, or the same variant's numbers while the roster gives the two
 // students different variants.

@@ -411,15 +411,6 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     return trouble;
 }
 
-// A report's name as the findings show it: as given, unless it holds
-// control characters or bytes that are not UTF-8, which are quoted as
-// arguments are.
-std::string shownName(const std::string &name)
-{
-    const std::string quotedName = quoted(name);
-    return quotedName.starts_with("$'") ? quotedName : name;
-}
-
 // Checks every report in turn; the exit code.
 int runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
 {
@@ -442,63 +433,28 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
         }
     }
 
-    const ReportChecker checker(table);
-    std::vector<GradedReport> reports;
-    reports.reserve(request.reports.size());
+    Grading grading(table, options, request.roster.empty() ? nullptr : &roster, request.roster);
     for (const std::string &name : request.reports) {
-        GradedReport report{name, nullptr, {}};
-        CheckOptions own = options;
-        if (!request.roster.empty()) {
-            if (Roster::Row *row = rosterRow(roster, name)) {
-                row->used = true;
-                report.student = row;
-                own.studentVariant = row->variant;
-            }
-        }
         std::string bytes;
-        report.check.trouble = readReport(streams, name, bytes);
-        if (report.check.trouble.empty())
-            report.check = checker.check(bytes, own);
-        if (!request.roster.empty() && !report.student && report.check.trouble.empty())
-            report.check.findings.insert(report.check.findings.begin(),
-                                         {0, true, "note: the roster " + quoted(request.roster) + " names no such report"});
-        reports.push_back(std::move(report));
+        std::string trouble = readReport(streams, name, bytes);
+        grading.add(name, bytes, std::move(trouble));
     }
-    noteCopies(reports);
 
     // Findings quote the report's lines: they go out as messages do.
     StreamLog log(out, streams.messagesInWindows1251, request.csv);
-    int status = 0;
-    if (request.csv)
-        writeGradeSheet(log, reports);
-    for (const GradedReport &report : reports) {
-        const ReportCheck &check = report.check;
-        const std::string name = shownName(report.name);
-        if (!check.trouble.empty()) {
-            if (!request.csv) {
+    if (request.csv) {
+        writeGradeSheet(log, grading.reports());
+    } else {
+        for (const Grading::Line &line : grading.listing()) {
+            if (line.trouble) {
                 out.flush();
-                writeMessage(streams, name + ": " + check.trouble);
+                writeMessage(streams, line.text);
+            } else {
+                log.add(line.text);
             }
-            status = 2;
-            continue;
         }
-        if (!request.csv) {
-            for (const Finding &finding : check.findings)
-                log.add(name + ":" + (finding.line == 0 ? "" : std::to_string(finding.line) + ":") + " " + finding.text);
-            log.add(name + ": " + check.summary() + ": " + check.verdict());
-        }
-        if (check.problems() != 0 && status == 0)
-            status = 1;
     }
-    if (!request.csv) {
-        for (const Roster::Row &row : roster.rows)
-            if (!row.used)
-                log.add(shownName(request.roster) + ":" + std::to_string(row.line) + ": no report " + quoted(row.file)
-                        + " was given for this row");
-        if (reports.size() > 1)
-            log.add(closingLine(reports));
-    }
-    return status;
+    return grading.status();
 }
 
 } // namespace
