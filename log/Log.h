@@ -56,7 +56,9 @@ private:
     [[gnu::noinline]] void moveToHeap(std::size_t needed)
     {
         const std::size_t capacity = std::max(needed, 2 * capacity_);
-        auto heap = std::make_unique_for_overwrite<char[]>(capacity);
+        // Left uninitialised, as make_unique_for_overwrite would, which the
+        // C++ library of the page's compiler lacks.
+        std::unique_ptr<char[]> heap(new char[capacity]);
         std::copy_n(data_, size_, heap.get());
         heap_ = std::move(heap);
         data_ = heap_.get();

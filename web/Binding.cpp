@@ -1,0 +1,203 @@
+// The page's way into the libraries: the three commands run on one start of
+// the program, the log's text for Windows, the check of reports and the key
+// table. Each function takes and gives plain JavaScript values.
+
+#include "check/Grading.h"
+#include "check/KeyTable.h"
+#include "commands/Commands.h"
+#include "log/Log.h"
+#include "pubkey/Generator.h"
+#include "text/Windows1251.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+using emscripten::val;
+
+namespace {
+
+class JoinedLog final : public Log {
+public:
+    std::string text;
+
+private:
+    void append(std::string_view line) override { text.append(line).append("\n"); }
+};
+
+// LF line ends as CR LF.
+std::string withCrlf(std::string_view text)
+{
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+// One start of the program: the generator from its start state, which every
+// click of RSA and ElGamal draws from, as in the window.
+class Session {
+public:
+    // The lines of one click, each ended by a line break, and the error
+    // report's text when the example raised one (the lines before it stay).
+    val run(int command, int variant)
+    {
+        JoinedLog log;
+        std::string error;
+        try {
+            programCommands().at(static_cast<std::size_t>(command)).run(log, generator_, variant);
+        } catch (const std::exception &exception) {
+            error = errorReportText(exception.what());
+        }
+        val result = val::object();
+        result.set("lines", log.text);
+        result.set("error", error);
+        return result;
+    }
+
+private:
+    Generator generator_;
+};
+
+// The bytes of a JavaScript Uint8Array.
+std::string bytesOf(const val &array)
+{
+    std::string bytes(array["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char *>(bytes.data())))
+        .call<void>("set", array);
+    return bytes;
+}
+
+val uint8Array(const std::string &bytes)
+{
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char *>(bytes.data())));
+}
+
+// The first character of text that Windows-1251 lacks, with its line, as
+// the window says it.
+std::string unencodable(const std::string &text)
+{
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string character = text.substr(at, length);
+        if (!toWindows1251(character)) {
+            char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+            for (std::size_t k = 1; k < character.size(); ++k)
+                code = code << 6 | (static_cast<unsigned char>(character[k]) & 0x3F);
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
+            return "символ «" + character + "» (U+" + hex + ") в строке " + std::to_string(line)
+                   + " нельзя записать в кодировке Windows-1251";
+        }
+        if (text[at] == '\n')
+            ++line;
+        at += length;
+    }
+    return "текст нельзя записать в кодировке Windows-1251";
+}
+
+// The log's text as a Windows file: Windows-1251 with CR LF, or why not.
+val windows1251File(const std::string &text)
+{
+    val result = val::object();
+    if (std::optional<std::string> bytes = toWindows1251(withCrlf(text))) {
+        result.set("bytes", uint8Array(*bytes));
+        result.set("error", std::string());
+    } else {
+        result.set("bytes", val::null());
+        result.set("error", unencodable(text));
+    }
+    return result;
+}
+
+// Checks reports as `cryptolab --check` does: files is an array of
+// {name, bytes}, roster such an object or null, required the console's
+// names of the protocols every report must hold, variant the student's for
+// every report or null. The listing's lines, the grade sheet and the exit
+// status the console would give.
+val checkReports(const val &files, const val &roster, const val &required, const val &variant)
+{
+    CheckOptions options;
+    if (!variant.isNull() && !variant.isUndefined())
+        options.studentVariant = variant.as<int>();
+    for (unsigned k = 0; k < required["length"].as<unsigned>(); ++k)
+        if (const Command *command = findCommand(programCommands(), required[k].as<std::string>()))
+            options.required.push_back(command);
+
+    val result = val::object();
+    Roster group;
+    std::string rosterName;
+    const bool haveRoster = !roster.isNull() && !roster.isUndefined();
+    if (haveRoster) {
+        rosterName = roster["name"].as<std::string>();
+        group = readRoster(bytesOf(roster["bytes"]));
+        if (!group.trouble.empty()) {
+            const bool atLine = group.trouble[0] >= '0' && group.trouble[0] <= '9';
+            result.set("rosterTrouble", shownName(rosterName) + (atLine ? ":" : ": ") + group.trouble);
+            return result;
+        }
+    }
+    Grading grading(programCommands(), options, haveRoster ? &group : nullptr, rosterName);
+    for (unsigned k = 0; k < files["length"].as<unsigned>(); ++k) {
+        const val file = files[k];
+        const val trouble = file["trouble"];
+        grading.add(file["name"].as<std::string>(), bytesOf(file["bytes"]),
+                    trouble.isUndefined() || trouble.isNull() ? std::string() : trouble.as<std::string>());
+    }
+    val lines = val::array();
+    for (const Grading::Line &line : grading.listing()) {
+        val entry = val::object();
+        entry.set("text", line.text);
+        entry.set("trouble", line.trouble);
+        lines.call<void>("push", entry);
+    }
+    JoinedLog sheet;
+    writeGradeSheet(sheet, grading.reports());
+    result.set("listing", lines);
+    result.set("gradeSheet", withCrlf(sheet.text));
+    result.set("status", grading.status());
+    return result;
+}
+
+// The key table of the variants from first to last: aligned, or CSV with
+// CR LF as `cryptolab --table --csv` writes it.
+std::string keyTable(int first, int last, bool csv)
+{
+    JoinedLog log;
+    const VariantRange range{first, last};
+    writeKeyTable(log, std::span(&range, 1), csv);
+    return csv ? withCrlf(log.text) : log.text;
+}
+
+val commandCaptions()
+{
+    val captions = val::array();
+    for (const Command &command : programCommands())
+        captions.call<void>("push", std::string(command.caption));
+    return captions;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(cryptolab)
+{
+    emscripten::class_<Session>("Session").constructor<>().function("run", &Session::run);
+    emscripten::function("commandCaptions", &commandCaptions);
+    emscripten::function("windows1251File", &windows1251File);
+    emscripten::function("checkReports", &checkReports);
+    emscripten::function("keyTable", &keyTable);
+    emscripten::constant("studentVariant", studentVariant);
+    emscripten::constant("smallestVariant", smallestVariant);
+    emscripten::constant("largestVariant", largestVariant);
+}
