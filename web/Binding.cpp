@@ -42,6 +42,28 @@ std::string withCrlf(std::string_view text)
     return crlf;
 }
 
+} // namespace
+
+// Runs a command, and says what it raised, if anything. The one function of
+// the page that catches: Emscripten builds catching only into the functions
+// it is told of (see CMakeLists.txt), which keeps the page a third smaller
+// and faster to open; elsewhere an error would end the module.
+extern "C" bool cryptolab_run_command(const Command &command, Log &log, Generator &generator, std::int32_t variant,
+                                      std::string &error)
+{
+    try {
+        command.run(log, generator, variant);
+        return true;
+    } catch (const std::exception &exception) {
+        error = errorReportText(exception.what());
+    } catch (...) {
+        error = "Unknown error";
+    }
+    return false;
+}
+
+namespace {
+
 // One start of the program: the generator from its start state, which every
 // click of RSA and ElGamal draws from, as in the window.
 class Session {
@@ -52,11 +74,9 @@ public:
     {
         JoinedLog log;
         std::string error;
-        try {
-            programCommands().at(static_cast<std::size_t>(command)).run(log, generator_, variant);
-        } catch (const std::exception &exception) {
-            error = errorReportText(exception.what());
-        }
+        const CommandTable &table = programCommands();
+        if (command >= 0 && static_cast<std::size_t>(command) < table.size())
+            cryptolab_run_command(table[static_cast<std::size_t>(command)], log, generator_, variant, error);
         val result = val::object();
         result.set("lines", log.text);
         result.set("error", error);

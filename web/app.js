@@ -200,6 +200,9 @@ createCryptolab().then((lab) => {
     }
   });
 
+  // The module, for the page's benchmarks to time the libraries alone.
+  window.cryptolab = lab;
+  document.body.dataset.readyAt = performance.now().toFixed(1);
   document.body.dataset.ready = 'true';
   commands.firstElementChild.focus();
 });

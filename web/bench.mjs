@@ -1,0 +1,95 @@
+// The page's figures in the system's Chromium, each the median of several
+// runs, beside its yardstick:
+//   node web/bench.mjs build-web/cryptolab.html build/cryptolab
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const [pagePath, consolePath] = process.argv.slice(2).map((path) => resolve(path));
+const runs = Number(process.env.CRYPTOLAB_BENCH_RUNS || 9);
+const work = mkdtempSync(join(tmpdir(), 'cryptolab-bench-'));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const line = (what, figure, yardstick, ratio, target) =>
+  console.log(`${what.padEnd(44)} ${figure.padStart(12)}   ${yardstick}   ratio ${ratio}${target ? ` (target ${target})` : ''}`);
+
+const browser = await chromium.launch({ executablePath: process.env.CRYPTOLAB_CHROMIUM || '/usr/bin/chromium',
+                                        args: ['--no-sandbox'] });
+
+// The file's size, and the time from opening it to the first click possible
+// against opening inert text of the same size.
+const size = statSync(pagePath).size;
+const inert = join(work, 'inert.html');
+writeFileSync(inert, '<!DOCTYPE html><meta charset="utf-8"><pre>' + 'x'.repeat(size - 60) + '</pre>');
+// Both as the page's own clock gives them from the start of navigation: the
+// moment the buttons work, and the end of the inert page's load.
+async function opening(url, ready) {
+  const times = [];
+  for (let k = 0; k < runs; ++k) {
+    const page = await browser.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    if (ready) {
+      await page.waitForSelector('body[data-ready=true]');
+      times.push(Number(await page.evaluate(() => document.body.dataset.readyAt)));
+    } else {
+      times.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+    }
+    await page.close();
+  }
+  return median(times);
+}
+const open = await opening(pathToFileURL(pagePath).href, true);
+const openInert = await opening(pathToFileURL(inert).href, false);
+console.log(`${'cryptolab.html'.padEnd(44)} ${`${(size / 1024).toFixed(0)} KB`.padStart(12)}   (target 300 KB)`);
+line('opening it until a click is possible', `${open.toFixed(1)} ms`, `inert text of its size: ${openInert.toFixed(1)} ms`,
+     (open / openInert).toFixed(2), '1.5');
+
+// 1,000 DES clicks on the libraries in the page, against the native core
+// (core_bench's figure for a DES click into a log that keeps its lines).
+const page = await browser.newPage();
+await page.goto(pathToFileURL(pagePath).href);
+await page.waitForSelector('body[data-ready=true]');
+const clicks = await page.evaluate((runs) => {
+  const times = [];
+  for (let r = 0; r < runs; ++r) {
+    const session = new window.cryptolab.Session();
+    const start = performance.now();
+    for (let k = 0; k < 1000; ++k) session.run(0, 104);
+    times.push(performance.now() - start);
+    session.delete();
+  }
+  return times.sort((a, b) => a - b)[Math.floor(runs / 2)];
+}, runs);
+console.log(`${'1,000 DES clicks in the page'.padEnd(44)} ${`${clicks.toFixed(1)} ms`.padStart(12)}   `
+            + '(core_bench below: click<VectorLog>/0 is one native click)');
+
+// Checking 1,000 reports in the page against the console checking the same.
+const names = [];
+for (let variant = 1; variant <= 1000; ++variant) {
+  const name = join(work, `${variant}.txt`);
+  writeFileSync(name, execFileSync(consolePath, ['--variant', String(variant), 'des', 'rsa', 'elgamal']));
+  names.push(name);
+}
+const files = names.map((name) => ({ name, text: readFileSync(name, 'utf8') }));
+const checking = await page.evaluate(({ files, runs }) => {
+  const reports = files.map(({ name, text }) => ({ name, bytes: new TextEncoder().encode(text) }));
+  const times = [];
+  for (let r = 0; r < runs; ++r) {
+    const start = performance.now();
+    window.cryptolab.checkReports(reports, null, [], null);
+    times.push(performance.now() - start);
+  }
+  return times.sort((a, b) => a - b)[Math.floor(runs / 2)];
+}, { files, runs });
+const consoleTimes = [];
+for (let r = 0; r < runs; ++r) {
+  const start = performance.now();
+  execFileSync(consolePath, ['--check', ...names]);
+  consoleTimes.push(performance.now() - start);
+}
+const consoleCheck = median(consoleTimes);
+line('checking 1,000 reports in the page', `${checking.toFixed(1)} ms`, `cryptolab --check: ${consoleCheck.toFixed(1)} ms`,
+     (checking / consoleCheck).toFixed(2), '3');
+await browser.close();
