@@ -2,7 +2,7 @@
 
 #include "Align.h"
 #include "Lines.h"
-#include "log/Log.h"
+#include "log/Logs.h"
 #include "pubkey/Generator.h"
 #include "text/Quoted.h"
 
@@ -17,7 +17,7 @@ namespace {
 // The lines of a run in one piece of memory, one allocation for them all
 // rather than one a line: a report's check works out a protocol for every
 // block, and that was a fifth of its time.
-class LinesLog final : public Log {
+class RunLog final : public Log {
 public:
     std::string storage;
     std::vector<std::size_t> ends;
@@ -30,9 +30,6 @@ private:
     }
 };
 
-class NullLog final : public Log {
-    void append(std::string_view) override {}
-};
 
 // The lines a command prints from a generator's state, with their shapes,
 // and the state it leaves.
@@ -67,7 +64,7 @@ enum class Shapes { Now, Later };
 
 Run simulate(const Command &command, Generator generator, std::int32_t variant, Shapes shapes = Shapes::Now)
 {
-    LinesLog log;
+    RunLog log;
     Run run;
     run.start = generator;
     command.run(log, generator, variant);

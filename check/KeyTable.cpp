@@ -3,7 +3,7 @@
 #include "Csv.h"
 
 #include "des/Des.h"
-#include "log/Log.h"
+#include "log/Logs.h"
 #include "pubkey/Generator.h"
 
 #include <array>
@@ -12,9 +12,6 @@
 
 namespace {
 
-class NullLog final : public Log {
-    void append(std::string_view) override {}
-};
 
 struct Column {
     std::string_view name;

@@ -5,6 +5,7 @@
 #include "des/Des.h"
 #include "pubkey/ElGamal.h"
 #include "pubkey/Rsa.h"
+#include "text/Latin.h"
 #include "text/Quoted.h"
 
 #include <algorithm>
@@ -29,12 +30,6 @@ constexpr CommandTable commands = {{
 
 } // namespace
 
-bool equalIgnoringLatinCase(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 const CommandTable &programCommands()
 {
     return commands;
@@ -47,16 +42,6 @@ const Command *findCommand(const CommandTable &table, std::string_view name)
                || equalIgnoringLatinCase(name, command.consoleName);
     });
     return it == table.end() ? nullptr : &*it;
-}
-
-std::string errorReportText(std::string_view message)
-{
-    std::string text(message);
-    // Compared as a byte: the last byte of a multi-byte UTF-8 character is
-    // above '.', like the character itself in any code page.
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
-    return text;
 }
 
 std::string variantRangeText()

@@ -73,14 +73,6 @@ using CommandTable = std::array<Command, 3>;
 // DES, RSA and ElGamal, in the order of the window's buttons.
 const CommandTable &programCommands();
 
-// Whether a and b are the same text but for the case of Latin letters.
-bool equalIgnoringLatinCase(std::string_view a, std::string_view b);
-
 // The command whose caption or console name is name, Latin letters compared
 // without case; nullptr when there is none.
 const Command *findCommand(const CommandTable &commands, std::string_view name);
-
-// The text of the error report for an error's message: the message with a
-// full stop appended, unless it is empty or already ends in a full stop or in
-// a character below it ('-', ',', a blank, ...).
-std::string errorReportText(std::string_view message);

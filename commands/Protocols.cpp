@@ -1,6 +1,6 @@
 #include "Protocols.h"
 
-#include "log/Log.h"
+#include "log/Logs.h"
 #include "pubkey/ElGamal.h"
 #include "pubkey/Generator.h"
 #include "pubkey/Numbers.h"
@@ -94,9 +94,7 @@ std::optional<VariantReading> readRsaVariant(std::size_t position, std::string_v
 
 RsaNumbers rsaNumbers(std::int32_t variant)
 {
-    class NullLog final : public Log {
-        void append(std::string_view) override {}
-    } log;
+    NullLog log;
     Generator generator;
     return rsaDemonstration(log, generator, variant);
 }

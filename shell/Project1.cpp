@@ -20,6 +20,14 @@
 
 namespace {
 
+// Writes "Project1: " and the message to stderr, as one line.
+void sayError(const char *format, const char *text)
+{
+    std::fprintf(stderr, "%.*s: ", static_cast<int>(windowProgramName.size()), windowProgramName.data());
+    std::fprintf(stderr, format, text);
+    std::fputc('\n', stderr);
+}
+
 // Until the window is on the screen, Qt's messages are held back, so that a
 // failure to open it gives one line naming the reason and exit code 1 instead
 // of Qt's abort. The reason is the fatal message, except that when no
@@ -51,7 +59,7 @@ QByteArray failureReason(const QByteArray &fatal)
 
 [[noreturn]] void failToOpen(const QByteArray &reason)
 {
-    std::fprintf(stderr, "Project1: cannot open the window: %s\n", reason.constData());
+    sayError("cannot open the window: %s", reason.constData());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -87,7 +95,7 @@ void createNativeWindow(QWidget &form)
 int printText(const std::string &text)
 {
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "Project1: write error: %s\n", std::strerror(errno));
+        sayError("write error: %s", std::strerror(errno));
         return 1;
     }
     return 0;
@@ -100,7 +108,7 @@ int runWindow(int argc, char *argv[])
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = parseWindowArguments(args);
     if (const auto *error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "Project1: %s\n", error->message.c_str());
+        sayError("%s", error->message.c_str());
         return 2;
     }
     const WindowRequest &request = std::get<WindowRequest>(parsed);
@@ -143,7 +151,7 @@ int main(int argc, char *argv[])
     try {
         return runWindow(argc, argv);
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "Project1: %s\n", error.what());
+        sayError("%s", error.what());
         return 1;
     }
 }

@@ -3,6 +3,7 @@
 #include "CommandButton.h"
 #include "Memo.h"
 #include "pubkey/Numbers.h"
+#include "text/ErrorReport.h"
 
 #include <QAction>
 #include <QApplication>

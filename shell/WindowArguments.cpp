@@ -1,5 +1,6 @@
 #include "WindowArguments.h"
 
+#include "commands/CommandLine.h"
 #include "text/Quoted.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view programName = "Project1";
+constexpr std::string_view programName = windowProgramName;
 
 // Qt's options, as QApplication, QGuiApplication and the platform plugins
 // of Qt 6 read them: with one dash or two, the value in the next argument
@@ -83,13 +84,10 @@ std::string acceptedOptions()
 std::variant<WindowRequest, UsageError> parseWindowArguments(std::span<const std::string_view> args)
 {
     WindowRequest request;
-    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == "--help" || args[i] == "--version") {
-            request.action = args[i] == "--help" ? WindowRequest::Action::Help : WindowRequest::Action::Version;
-            return request;
-        }
-        if (args[i].starts_with('-') && classify(args[i]).valueFollows)
-            ++i;
+    const EarlyAction early = helpOrVersion(args, [](std::string_view arg) { return classify(arg).valueFollows; });
+    if (early != EarlyAction::None) {
+        request.action = early == EarlyAction::Help ? WindowRequest::Action::Help : WindowRequest::Action::Version;
+        return request;
     }
 
     bool optionsEnded = false;

@@ -28,5 +28,8 @@ struct WindowRequest {
 std::variant<WindowRequest, UsageError> parseWindowArguments(std::span<const std::string_view> args);
 
 // What --help and --version print.
+// The window program's name, as its messages begin.
+inline constexpr std::string_view windowProgramName = "Project1";
+
 std::string windowHelpText(const CommandTable &commands);
 std::string windowVersionText();

@@ -2,6 +2,8 @@
 #include "pubkey/Numbers.h"
 #include "commands/Commands.h"
 #include "console/Console.h"
+#include "text/ErrorReport.h"
+#include "text/Latin.h"
 #include "text/Quoted.h"
 #include "text/Windows1251.h"
 #include "VectorLog.h"
@@ -14,66 +16,6 @@
 #include <vector>
 
 namespace {
-
-TEST(Commands, TableNamesTheThreeExamplesInButtonOrder)
-{
-    const CommandTable &table = programCommands();
-    EXPECT_EQ(table[0].caption, "DES");
-    EXPECT_EQ(table[1].caption, "RSA");
-    EXPECT_EQ(table[2].caption, "Эль-Гаммаля");
-
-    struct Case {
-        std::string_view name;
-        int index; // -1: no command
-    };
-    const Case cases[] = {
-        {"DES", 0}, {"des", 0}, {"Des", 0}, {"RSA", 1}, {"rsa", 1}, {"Эль-Гаммаля", 2},
-        {"elgamal", 2}, {"ElGamal", 2}, {"ЭЛЬ-ГАММАЛЯ", -1}, {"", -1}, {"de", -1},
-        {"dess", -1}, {"rsa ", -1},
-    };
-    for (const Case &c : cases) {
-        const Command *found = findCommand(table, c.name);
-        EXPECT_EQ(found, c.index < 0 ? nullptr : &table[c.index]) << c.name;
-    }
-}
-
-TEST(Commands, EachAppendsItsProtocolLength)
-{
-    const std::size_t lengths[] = {109, 20, 18};
-    Generator generator;
-    for (std::size_t i = 0; i < 3; ++i) {
-        VectorLog log;
-        programCommands()[i].run(log, generator, studentVariant);
-        EXPECT_EQ(log.lines.size(), lengths[i]) << programCommands()[i].consoleName;
-    }
-}
-
-TEST(ErrorReport, AppendsAFullStopAfterCharactersAboveIt)
-{
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"Division by zero", "Division by zero."},
-        {"Ends already.", "Ends already."},
-        {"", ""},
-        {"dash-", "dash-"},   // '-' is below '.'
-        {"comma,", "comma,"}, // so is ','
-        {"slash/", "slash/."},
-        {"7", "7."},
-        {"Деление", "Деление."},
-    };
-    for (const auto &[message, text] : cases)
-        EXPECT_EQ(errorReportText(message), text) << message;
-}
-
-TEST(Windows1251, ConvertsTheProgramsAlphabet)
-{
-    // Э л ь - Г а м м а л я; the Cyrillic capitals start at 0xC0 (А).
-    EXPECT_EQ(toWindows1251("Эль-Гаммаля"), "\xDD\xEB\xFC-\xC3\xE0\xEC\xEC\xE0\xEB\xFF");
-    EXPECT_EQ(toWindows1251("№ Ёё"), "\xB9 \xA8\xB8");
-    EXPECT_EQ(toWindows1251("plain ASCII `\"+"), "plain ASCII `\"+");
-    EXPECT_EQ(toWindows1251("€"), "\x88");
-    for (const std::string_view unrepresentable : {"中", "\xC3\xA9" /* é */, "\xFF", "\xD0", "\xC0\x80"})
-        EXPECT_EQ(toWindows1251(unrepresentable), std::nullopt) << unrepresentable;
-}
 
 TEST(Windows1251, EveryTextOfTheProgramConverts)
 {
@@ -210,20 +152,6 @@ TEST(ConsoleArguments, ManyRangesCostNoMoreThanTheirArguments)
     EXPECT_EQ(std::get<ConsoleRequest>(parsed).variantCount(), 60000LL * 9285);
     args.push_back("--bad");
     EXPECT_TRUE(std::holds_alternative<UsageError>(parse(args)));
-}
-
-TEST(ConsoleMessages, QuoteArgumentsAsOneLineOfPlainText)
-{
-    EXPECT_EQ(quoted("aes"), "'aes'");
-    EXPECT_EQ(quoted(""), "''");
-    EXPECT_EQ(quoted("Эль-Гаммаля"), "'Эль-Гаммаля'");
-    EXPECT_EQ(quoted("\x1B[31mRED"), "$'\\e[31mRED'");
-    EXPECT_EQ(quoted("two\nlines\ttab\r"), "$'two\\nlines\\ttab\\r'");
-    EXPECT_EQ(quoted("it's"), "$'it\\'s'");
-    EXPECT_EQ(quoted("back\\slash\x01"), "$'back\\\\slash\\x01'");
-    // Bytes that are not UTF-8 by their number, good sequences kept.
-    EXPECT_EQ(quoted("\xFF\xD0\xAD\xD0"), "$'\\xFFЭ\\xD0'");
-    EXPECT_EQ(quoted("\x7F"), "$'\\x7F'");
 }
 
 std::string contents(std::FILE *file)

@@ -7,6 +7,7 @@
 #include "commands/Commands.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
+#include "text/ErrorReport.h"
 #include "text/Windows1251.h"
 
 #include <emscripten/bind.h>

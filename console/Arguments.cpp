@@ -1,0 +1,361 @@
+#include "Arguments.h"
+
+#include "check/ReportText.h"
+#include "commands/CommandLine.h"
+#include "text/Latin.h"
+#include "text/Quoted.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+// FROM-TO, FROM <= TO; either may have a minus sign of its own.
+std::variant<VariantRange, UsageError> parseVariantRange(std::string_view text)
+{
+    const std::size_t dash = text.find('-', 1);
+    if (dash == std::string_view::npos)
+        return UsageError{quoted(text) + " is not a range of variants FROM-TO"};
+    const auto from = parseVariant(text.substr(0, dash));
+    const auto to = parseVariant(text.substr(dash + 1));
+    for (const auto *end : {&from, &to})
+        if (const auto *error = std::get_if<UsageError>(end))
+            return *error;
+    const VariantRange range{std::get<std::int32_t>(from), std::get<std::int32_t>(to)};
+    if (range.first > range.last)
+        return UsageError{"the range of variants " + quoted(text) + " is empty"};
+    return range;
+}
+
+std::string commandList(const CommandTable &table)
+{
+    std::string list;
+    for (const Command &command : table) {
+        if (!list.empty())
+            list += ", ";
+        list += std::string(command.caption) + " (" + std::string(command.consoleName) + ")";
+    }
+    return list;
+}
+
+// Each option checks its value, if it takes one, and records it in the
+// request.
+using Failure = std::optional<UsageError>;
+
+Failure applyEncoding(ConsoleRequest &request, std::string_view name)
+{
+    // The names iconv knows the two encodings by.
+    for (const std::string_view utf8 : {"utf-8", "utf8"}) {
+        if (equalIgnoringLatinCase(name, utf8)) {
+            request.windows1251 = false;
+            request.encodingGiven = true;
+            return {};
+        }
+    }
+    for (const std::string_view cp1251 : {"cp1251", "windows-1251", "ms-cyrl"}) {
+        if (equalIgnoringLatinCase(name, cp1251)) {
+            request.windows1251 = true;
+            request.encodingGiven = true;
+            return {};
+        }
+    }
+    return UsageError{"unknown encoding " + quoted(name) + "; the encodings are utf-8 and cp1251"};
+}
+
+Failure applyVariant(ConsoleRequest &request, std::string_view text)
+{
+    const auto variant = parseVariant(text);
+    if (const auto *error = std::get_if<UsageError>(&variant))
+        return *error;
+    request.variants.push_back({std::get<std::int32_t>(variant), std::get<std::int32_t>(variant)});
+    return {};
+}
+
+Failure applyVariantRange(ConsoleRequest &request, std::string_view text)
+{
+    const auto range = parseVariantRange(text);
+    if (const auto *error = std::get_if<UsageError>(&range))
+        return *error;
+    request.variants.push_back(std::get<VariantRange>(range));
+    return {};
+}
+
+// The options without a value: each sets a flag or the action.
+template <bool ConsoleRequest::*flag>
+Failure applyFlag(ConsoleRequest &request, std::string_view)
+{
+    request.*flag = true;
+    return {};
+}
+
+template <ConsoleRequest::Action action>
+Failure applyAction(ConsoleRequest &request, std::string_view)
+{
+    request.action = action;
+    return {};
+}
+
+Failure applyRoster(ConsoleRequest &request, std::string_view file)
+{
+    if (!request.roster.empty())
+        return UsageError{"option '--roster' is given twice: one roster names every report"};
+    if (file.empty())
+        return UsageError{"option '--roster' needs a file name"};
+    request.roster = file;
+    return {};
+}
+
+// Commands as the console names them, comma-separated: des,rsa,elgamal.
+Failure applyRequire(ConsoleRequest &request, std::string_view list)
+{
+    const CommandTable &table = programCommands();
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string_view name = list.substr(start, comma - start);
+        const Command *command = findCommand(table, name);
+        if (!command)
+            return UsageError{"unknown command " + quoted(name) + " in '--require'; the commands are "
+                              + commandList(table)};
+        if (std::find(request.required.begin(), request.required.end(), command) == request.required.end())
+            request.required.push_back(command);
+        start = comma + 1;
+    }
+    return {};
+}
+
+constexpr auto applyCrlf = applyFlag<&ConsoleRequest::crlf>;
+constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
+constexpr auto applyCheck = applyAction<ConsoleRequest::Action::Check>;
+constexpr auto applyKeyTable = applyAction<ConsoleRequest::Action::Table>;
+constexpr auto applyHelp = applyAction<ConsoleRequest::Action::Help>;
+constexpr auto applyVersion = applyAction<ConsoleRequest::Action::Version>;
+
+// Every option, by name: the rules on which go together ask for them so.
+enum class OptionId { Encoding, Variant, Variants, Crlf, Check, Roster, Require, Table, Csv, Help, Version };
+
+struct Option {
+    OptionId id;
+    std::string_view name;
+    std::string_view value;    // what the help calls its value; empty for an option without one
+    std::string_view accepted; // what the value may be, for the message when it is missing
+    // For the help, its lines joined by '\n'; {variant} and {range} stand for
+    // the student's variant and the range of variants.
+    std::string_view help;
+    Failure (*apply)(ConsoleRequest &request, std::string_view value);
+};
+
+// Every option of the console, in the order of the help.
+constexpr Option options[] = {
+    {OptionId::Encoding, "--encoding", "NAME", "utf-8 or cp1251", "utf-8 (the default) or cp1251, the Windows-1251 bytes", applyEncoding},
+    {OptionId::Variant, "--variant", "N", "a variant number",
+     "work the commands for variant N instead of {variant};\nN from {range}, beyond which the RSA formulas\nleave 32 bits",
+     applyVariant},
+    {OptionId::Variants, "--variants", "FROM-TO", "a range of variants FROM-TO",
+     "every variant from FROM to TO, each from a fresh start;\nwith more than one variant in all (a repeated --variant\ngives more too), each block is headed by a line naming it",
+     applyVariantRange},
+    {OptionId::Crlf, "--crlf", "", "", "end every line with CR LF, for Windows programs such as\nNotepad or Word", applyCrlf},
+    {OptionId::Check, "--check", "", "",
+     "check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
+     "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}",
+     applyCheck},
+    {OptionId::Roster, "--roster", "FILE", "a CSV file with the columns file and variant",
+     "with --check, the student's variant of each REPORT from\nFILE, a CSV file whose header row names the columns\nfile, variant and maybe name",
+     applyRoster},
+    {OptionId::Require, "--require", "LIST", "commands separated by commas, such as des,rsa,elgamal",
+     "with --check, the protocols every report must hold,\nfor instance des,rsa,elgamal",
+     applyRequire},
+    {OptionId::Table, "--table", "", "",
+     "print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key",
+     applyKeyTable},
+    {OptionId::Csv, "--csv", "", "", "with --table or --check, write CSV (RFC 4180) for a\nspreadsheet: the table, or a grade sheet", applyCsv},
+    {OptionId::Help, "--help", "", "", "display this help and exit", applyHelp},
+    {OptionId::Version, "--version", "", "", "output version information and exit", applyVersion},
+};
+
+std::string replaced(std::string text, std::string_view placeholder, std::string_view by)
+{
+    for (std::size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += by.size())
+        text.replace(at, placeholder.size(), by);
+    return text;
+}
+
+std::string optionList()
+{
+    std::string list;
+    for (std::size_t i = 0; i < std::size(options); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == std::size(options) ? " and " : ", ") + std::string(options[i].name);
+    return list;
+}
+
+std::string helpFor(const CommandTable &table)
+{
+    std::string text = "Usage: cryptolab [OPTION]... COMMAND...\n"
+                       "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
+                       "                        [--encoding=NAME] [--csv] REPORT...\n"
+                       "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
+                       "Print the step-by-step protocols of the worked examples of the\n"
+                       "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
+                       "of its random generator: the same lines that the window's buttons\n"
+                       "append to its log. Or check students' reports line by line, or print\n"
+                       "the key numbers of a group's variants.\n"
+                       "\n"
+                       "Commands (a button's caption or its name; Latin letters in any case):\n";
+    for (const Command &command : table) {
+        text += "  " + std::string(command.caption) + ", " + std::string(command.consoleName) + "\n" + "      "
+                + std::string(command.summary) + ", " + std::to_string(command.lines) + " lines\n";
+    }
+    text += "\nOptions:\n";
+    constexpr std::size_t column = 22;
+    for (const Option &option : options) {
+        std::string usage = "  " + std::string(option.name);
+        if (!option.value.empty())
+            usage += "=" + std::string(option.value);
+        usage.resize(std::max(column, usage.size() + 1), ' ');
+        std::string help = replaced(std::string(option.help), "{variant}", std::to_string(studentVariant));
+        help = replaced(help, "{range}", variantRangeText());
+        help = replaced(help, "{largest}", std::to_string(largestReportGiB) + " GiB");
+        text += usage + replaced(help, "\n", "\n" + std::string(column, ' ')) + "\n";
+    }
+    text += "\n"
+            "Each finding of --check is a line FILE:LINE: what, with the expected\n"
+            "and the found text; a line FILE: variant, click order: right, or the\n"
+            "number of problems, closes each report, and a tally closes many.\n"
+            "A wrong number, a missing or an added line is a problem; other words,\n"
+            "an empty line more or less, or a line broken in two is a note, which\n"
+            "does not make a report wrong.\n"
+            "\n"
+            "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
+            "not be written, 2 if the command line is wrong. With --check: 0 if every\n"
+            "report is right, 1 if some report has problems, 2 if a report cannot be\n"
+            "read or holds no protocol, or the findings cannot be written.\n";
+    return text;
+}
+
+const Option *findOption(std::string_view name)
+{
+    const auto option = std::find_if(std::begin(options), std::end(options),
+                                     [name](const Option &o) { return o.name == name; });
+    return option == std::end(options) ? nullptr : option;
+}
+
+// The options that do not go together: --check with --table, --check with
+// anything but one --variant or --roster, --require, --encoding and --csv;
+// --roster and --require without --check; --csv without --table or --check.
+Failure checkCombination(const ConsoleRequest &request, std::span<const Option *const> given)
+{
+    const auto has = [&](OptionId id) {
+        return std::any_of(given.begin(), given.end(), [&](const Option *option) { return option->id == id; });
+    };
+    if (has(OptionId::Check) && has(OptionId::Table))
+        return UsageError{"options '--check' and '--table' do not go together"};
+    if (request.action == ConsoleRequest::Action::Check) {
+        constexpr OptionId withCheck[] = {OptionId::Check, OptionId::Variant, OptionId::Encoding, OptionId::Roster,
+                                          OptionId::Require, OptionId::Csv};
+        for (const Option *option : given) {
+            if (std::find(std::begin(withCheck), std::end(withCheck), option->id) == std::end(withCheck))
+                return UsageError{"option '" + std::string(option->name) + "' does not go with '--check'"};
+        }
+        if (request.variantCount() > 1)
+            return UsageError{"'--check' takes one variant at most"};
+        if (request.variantCount() == 1 && !request.roster.empty())
+            return UsageError{"options '--variant' and '--roster' do not go together: the roster names each variant"};
+    } else {
+        if (has(OptionId::Roster))
+            return UsageError{"option '--roster' goes only with '--check'"};
+        if (has(OptionId::Require))
+            return UsageError{"option '--require' goes only with '--check'"};
+    }
+    if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
+        return UsageError{"option '--csv' goes only with '--table' or '--check'"};
+    return {};
+}
+
+} // namespace
+
+std::int64_t ConsoleRequest::variantCount() const
+{
+    std::int64_t count = 0;
+    for (const VariantRange &range : variants)
+        count += std::int64_t{range.last} - range.first + 1;
+    return count;
+}
+
+
+std::string consoleHelpText(const CommandTable &table)
+{
+    return helpFor(table);
+}
+
+std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTable &table,
+                                                               std::span<const std::string_view> args)
+{
+    ConsoleRequest request;
+    const EarlyAction early = helpOrVersion(args, [](std::string_view arg) {
+        const Option *option = findOption(arg);
+        return option && !option->value.empty();
+    });
+    if (early != EarlyAction::None) {
+        request.action = early == EarlyAction::Help ? ConsoleRequest::Action::Help : ConsoleRequest::Action::Version;
+        return request;
+    }
+
+    bool optionsEnded = false;
+    std::vector<std::string_view> operands;
+    std::vector<const Option *> given;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        const std::size_t equals = arg.find('=');
+        const Option *option = findOption(arg.substr(0, equals));
+        if (!option || (option->value.empty() && equals != std::string_view::npos))
+            return UsageError{"unknown option " + quoted(arg) + "; the options are " + optionList()};
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (option->value.empty()) {
+            // an option without a value
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return UsageError{"option '" + std::string(option->name) + "' needs a value: "
+                              + std::string(option->accepted)};
+        }
+        if (const Failure failure = option->apply(request, value))
+            return *failure;
+        given.push_back(option);
+    }
+    if (const Failure failure = checkCombination(request, given))
+        return *failure;
+
+    if (request.action == ConsoleRequest::Action::Check) {
+        if (operands.empty())
+            return UsageError{"no report given (see 'cryptolab --help')"};
+        request.reports.assign(operands.begin(), operands.end());
+        return request;
+    }
+    if (request.action == ConsoleRequest::Action::Table) {
+        if (!operands.empty())
+            return UsageError{"'--table' takes no command: " + quoted(operands.front())};
+        return request;
+    }
+    for (const std::string_view operand : operands) {
+        const Command *command = findCommand(table, operand);
+        if (!command)
+            return UsageError{"unknown command " + quoted(operand) + "; the commands are " + commandList(table)};
+        request.commands.push_back(command);
+    }
+    if (request.commands.empty())
+        return UsageError{"no command given; the commands are " + commandList(table)
+                          + " (see 'cryptolab --help')"};
+    return request;
+}
+

@@ -1,0 +1,63 @@
+#include "text/ErrorReport.h"
+#include "text/Latin.h"
+#include "text/Quoted.h"
+#include "text/Windows1251.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+TEST(ErrorReport, AppendsAFullStopAfterCharactersAboveIt)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Division by zero", "Division by zero."},
+        {"Ends already.", "Ends already."},
+        {"", ""},
+        {"dash-", "dash-"},   // '-' is below '.'
+        {"comma,", "comma,"}, // so is ','
+        {"slash/", "slash/."},
+        {"7", "7."},
+        {"Деление", "Деление."},
+    };
+    for (const auto &[message, text] : cases)
+        EXPECT_EQ(errorReportText(message), text) << message;
+}
+
+TEST(Windows1251, ConvertsTheProgramsAlphabet)
+{
+    // Э л ь - Г а м м а л я; the Cyrillic capitals start at 0xC0 (А).
+    EXPECT_EQ(toWindows1251("Эль-Гаммаля"), "\xDD\xEB\xFC-\xC3\xE0\xEC\xEC\xE0\xEB\xFF");
+    EXPECT_EQ(toWindows1251("№ Ёё"), "\xB9 \xA8\xB8");
+    EXPECT_EQ(toWindows1251("plain ASCII `\"+"), "plain ASCII `\"+");
+    EXPECT_EQ(toWindows1251("€"), "\x88");
+    for (const std::string_view unrepresentable : {"中", "\xC3\xA9" /* é */, "\xFF", "\xD0", "\xC0\x80"})
+        EXPECT_EQ(toWindows1251(unrepresentable), std::nullopt) << unrepresentable;
+}
+
+TEST(Quoted, ArgumentsAsOneLineOfPlainText)
+{
+    EXPECT_EQ(quoted("aes"), "'aes'");
+    EXPECT_EQ(quoted(""), "''");
+    EXPECT_EQ(quoted("Эль-Гаммаля"), "'Эль-Гаммаля'");
+    EXPECT_EQ(quoted("\x1B[31mRED"), "$'\\e[31mRED'");
+    EXPECT_EQ(quoted("two\nlines\ttab\r"), "$'two\\nlines\\ttab\\r'");
+    EXPECT_EQ(quoted("it's"), "$'it\\'s'");
+    EXPECT_EQ(quoted("back\\slash\x01"), "$'back\\\\slash\\x01'");
+    // Bytes that are not UTF-8 by their number, good sequences kept.
+    EXPECT_EQ(quoted("\xFF\xD0\xAD\xD0"), "$'\\xFFЭ\\xD0'");
+    EXPECT_EQ(quoted("\x7F"), "$'\\x7F'");
+}
+
+TEST(Latin, CaseIsIgnoredForLatinLettersOnly)
+{
+    EXPECT_TRUE(equalIgnoringLatinCase("ElGamal", "elgamal"));
+    EXPECT_TRUE(equalIgnoringLatinCase("", ""));
+    EXPECT_FALSE(equalIgnoringLatinCase("ЭЛЬ", "Эль")); // Cyrillic is compared as it stands
+    EXPECT_FALSE(equalIgnoringLatinCase("des", "dess"));
+}
+
+} // namespace
