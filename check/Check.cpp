@@ -5,6 +5,7 @@
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
 #include "text/Quoted.h"
+#include "text/Translate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -200,7 +201,7 @@ std::optional<std::int32_t> titleVariant(std::string_view line)
 
 std::string variantText(std::int64_t variant, std::int32_t modulus)
 {
-    return "variant " + std::to_string(variant) + (modulus == 256 ? " modulo 256" : "");
+    return fill(modulus == 256 ? tr("variant {1} modulo 256") : tr("variant {1}"), {std::to_string(variant)});
 }
 
 bool sameVariant(std::int64_t a, std::int64_t b, std::int32_t modulus)
@@ -258,7 +259,7 @@ private:
     void problem(std::size_t index, std::string text) { findings_.push_back({index + 1, false, std::move(text)}); }
     void note(std::size_t index, std::string text)
     {
-        findings_.push_back({index + 1, true, "note: " + std::move(text)});
+        findings_.push_back({index + 1, true, noteText(text)});
     }
 
     // Protocols are found by their whole shape: a signpost line suggests a
@@ -466,12 +467,13 @@ private:
         const ShownVariant shown{static_cast<std::int32_t>(reduced(chosen[source].variant, modulus)), modulus};
         const std::size_t sourceLine = chosen[source].line;
         if (student && !sameVariant(shown.variant, *student, modulus)) {
-            problem(sourceLine, "the protocols are " + variantText(shown.variant, modulus)
-                                    + "'s; the student's variant is " + std::to_string(*student));
+            problem(sourceLine, fill(modulus == 256 ? tr("the protocols are variant {1}'s modulo 256; the student's variant is {2}")
+                                                    : tr("the protocols are variant {1}'s; the student's variant is {2}"),
+                                     {std::to_string(shown.variant), std::to_string(*student)}));
         } else if (!student && shown.variant == studentVariant) {
-            note(sourceLine, "the protocols are variant " + std::to_string(studentVariant)
-                                 + "'s, which the window works without --variant; no variant of the student's "
-                                   "is given to tell whether it is theirs");
+            note(sourceLine, fill(tr("the protocols are variant {1}'s, which the window works without --variant; no variant "
+                                     "of the student's is given to tell whether it is theirs"),
+                                  {std::to_string(studentVariant)}));
         }
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const std::int32_t own = traitsOf(blocks[b]).variantModulus;
@@ -479,9 +481,9 @@ private:
                 continue;
             const std::int32_t common = own == 0 && modulus == 0 ? 0 : 256;
             if (!sameVariant(chosen[b].variant, shown.variant, common))
-                problem(chosen[b].line, "this protocol is " + variantText(reduced(chosen[b].variant, own), own)
-                                            + "'s, while the one at line " + std::to_string(sourceLine + 1) + " is "
-                                            + variantText(shown.variant, modulus) + "'s");
+                problem(chosen[b].line, fill(tr("this protocol is of {1}, while the one at line {2} is of {3}"),
+                                             {variantText(reduced(chosen[b].variant, own), own),
+                                              std::to_string(sourceLine + 1), variantText(shown.variant, modulus)}));
         }
         return shown;
     }
@@ -609,31 +611,54 @@ private:
             }
             return {};
         };
-        const auto clickList = [&](std::string_view more) {
-            const bool same = std::all_of(clicks.begin(), clicks.end(), [&](const Command *c) { return c == clicks.front(); });
-            if (same)
-                return counted(clicks.size(), std::string(more) + std::string(clicks.front()->caption) + " click");
+        // The clicks left out: all of one command, counted, or a list.
+        const auto sameClicks = [&] {
+            return std::all_of(clicks.begin(), clicks.end(), [&](const Command *c) { return c == clicks.front(); });
+        };
+        const auto clickList = [&] {
             std::string list;
             for (const Command *click : clicks)
                 list += std::string(list.empty() ? "" : ", ") + std::string(click->caption);
-            return std::string(more) + "clicks " + list;
+            return list;
         };
+        const auto count = [&] { return std::to_string(clicks.size()); };
         const std::size_t at = firstDrawLine(traits, shown, block.begin);
         if (std::optional<Run> run = afterClicks(state, 1)) {
-            note(at, "the draws are those of a fresh start after " + clickList("more ")
-                         + " than the report shows before this block (taken back with undo?)");
+            if (sameClicks())
+                note(at, fill(trn("the draws are those of a fresh start after {1} more {2} click than the report shows "
+                                  "before this block (taken back with undo?)",
+                                  "the draws are those of a fresh start after {1} more {2} clicks than the report shows "
+                                  "before this block (taken back with undo?)",
+                                  clicks.size()),
+                              {count(), clicks.front()->caption}));
+            else
+                note(at, fill(tr("the draws are those of a fresh start after more clicks ({1}) than the report shows "
+                                 "before this block (taken back with undo?)"),
+                              {clickList()}));
             return run;
         }
         if (std::optional<Run> run = afterClicks(Generator{}, 0)) {
-            note(at, "the draws are those of the program started again just before this block"
-                         + (clicks.empty() ? std::string() : ", then " + clickList("")));
+            if (clicks.empty())
+                note(at, tr("the draws are those of the program started again just before this block"));
+            else if (sameClicks())
+                note(at, fill(trn("the draws are those of the program started again just before this block, then {1} {2} "
+                                  "click",
+                                  "the draws are those of the program started again just before this block, then {1} {2} "
+                                  "clicks",
+                                  clicks.size()),
+                              {count(), clicks.front()->caption}));
+            else
+                note(at, fill(tr("the draws are those of the program started again just before this block, then the "
+                                 "clicks {1}"),
+                              {clickList()}));
             return run;
         }
         if (const auto same = earlier.find(signature); same != earlier.end()) {
             Run run = simulate(command, same->second.start, variant);
             if (drawsAgree(traits, shown, run)) {
-                note(at, "the draws repeat those of the block at line " + std::to_string(same->second.line + 1)
-                             + " (the program started again, or the block copied)");
+                note(at, fill(tr("the draws repeat those of the block at line {1} (the program started again, or the "
+                                 "block copied)"),
+                              {std::to_string(same->second.line + 1)}));
                 return run;
             }
         }
@@ -770,40 +795,40 @@ private:
                 if (draw && (step.likeness == Likeness::OtherNumbers || followedChanged)) {
                     const LineJudgement judgement = draw->judge({variant, want, got, foundAt});
                     if (!judgement.right)
-                        problem(at, "wrong line: expected " + quoted(judgement.expected.empty() ? want : judgement.expected)
-                                        + ", found " + quoted(got) + (judgement.why.empty() ? "" : ": " + judgement.why));
+                        problem(at, wrongLine(judgement.expected.empty() ? want : judgement.expected, got, judgement.why));
                     else if (step.likeness == Likeness::OtherWords)
                         otherWords(at, want, got);
                     break;
                 }
                 if (step.likeness == Likeness::OtherNumbers)
-                    problem(at, "wrong line: expected " + quoted(want) + ", found " + quoted(got));
+                    problem(at, wrongLine(want, got, {}));
                 else if (step.likeness == Likeness::OtherWords)
                     otherWords(at, want, got);
                 break;
             }
             case Edit::Missing:
                 if (run.shapes[step.expected].blank())
-                    note(at, "an empty line of the protocol is missing here");
+                    note(at, tr("an empty line of the protocol is missing here"));
                 else
-                    problem(at, "missing line: expected " + quoted(want));
+                    problem(at, fill(tr("missing line: expected {1}"), {quoted(want)}));
                 break;
             case Edit::Added:
                 if (shapes_[at].blank())
-                    note(at, "an empty line added");
+                    note(at, tr("an empty line added"));
                 else
-                    problem(at, "added line: " + quoted(lines_[at]));
+                    problem(at, fill(tr("added line: {1}"), {quoted(lines_[at])}));
                 break;
             case Edit::Broken:
-                note(at, "the line is broken in two, its numbers are right: expected " + quoted(want));
+                note(at, fill(tr("the line is broken in two, its numbers are right: expected {1}"), {quoted(want)}));
                 break;
             case Edit::Joined:
-                note(at, "two lines are joined into one, their numbers are right: expected " + quoted(want) + " and "
-                             + quoted(run.lines[step.expected + 1]));
+                note(at, fill(tr("two lines are joined into one, their numbers are right: expected {1} and {2}"),
+                              {quoted(want), quoted(run.lines[step.expected + 1])}));
                 break;
             case Edit::Swapped:
-                problem(at, "lines " + std::to_string(at + 1) + " and " + std::to_string(at + 2)
-                                + " are swapped: expected " + quoted(want) + " before " + quoted(run.lines[step.expected + 1]));
+                problem(at, fill(tr("lines {1} and {2} are swapped: expected {3} before {4}"),
+                                 {std::to_string(at + 1), std::to_string(at + 2), quoted(want),
+                                  quoted(run.lines[step.expected + 1])}));
                 break;
             }
         }
@@ -811,14 +836,15 @@ private:
 
     void otherWords(std::size_t at, std::string_view want, std::string_view got)
     {
-        note(at, "the text of this line differs, its numbers are right: expected " + quoted(want) + ", found " + quoted(got));
+        note(at, fill(tr("the text of this line differs, its numbers are right: expected {1}, found {2}"),
+                      {quoted(want), quoted(got)}));
     }
 
     void checkRequired(const std::vector<const Command *> &found)
     {
         for (const Command *command : options_.required)
             if (std::find(found.begin(), found.end(), command) == found.end())
-                findings_.push_back({0, false, "no " + std::string(command->caption) + " protocol, which is required"});
+                findings_.push_back({0, false, fill(tr("no {1} protocol, which is required"), {command->caption})});
     }
 
     const ProtocolShapes &templates_;
@@ -830,9 +856,15 @@ private:
 
 } // namespace
 
-std::string counted(std::size_t count, std::string_view noun)
+std::string noteText(std::string_view text)
 {
-    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+    return fill(tr("note: {1}"), {text});
+}
+
+std::string wrongLine(std::string_view expected, std::string_view found, std::string_view why)
+{
+    return why.empty() ? fill(tr("wrong line: expected {1}, found {2}"), {quoted(expected), quoted(found)})
+                       : fill(tr("wrong line: expected {1}, found {2}: {3}"), {quoted(expected), quoted(found), why});
 }
 
 std::size_t ReportCheck::problems() const
@@ -843,9 +875,11 @@ std::size_t ReportCheck::problems() const
 
 std::string ReportCheck::verdict() const
 {
-    std::string text = problems() == 0 ? "right" : counted(problems(), "problem");
+    std::string text = problems() == 0
+                           ? tr("right")
+                           : fill(trn("{1} problem", "{1} problems", problems()), {std::to_string(problems())});
     if (notes() != 0)
-        text += ", " + counted(notes(), "note");
+        text = fill(trn("{1}, {2} note", "{1}, {2} notes", notes()), {text, std::to_string(notes())});
     return text;
 }
 
@@ -861,7 +895,7 @@ std::string ReportCheck::clickOrder() const
         for (std::size_t i = 0; i < shown; ++i)
             text.append(text.empty() ? "" : " ").append(protocols[k]->caption);
         if (run > 2)
-            text += " (" + std::to_string(run) + " clicks)";
+            text += " " + fill(trn("({1} click)", "({1} clicks)", run), {std::to_string(run)});
         k += run;
     }
     return text;
@@ -869,7 +903,8 @@ std::string ReportCheck::clickOrder() const
 
 std::string ReportCheck::summary() const
 {
-    return (variant ? variantText(variant->variant, variant->modulus) : "no variant shown") + ", " + clickOrder();
+    return fill(tr("{1}, {2}"),
+                {variant ? variantText(variant->variant, variant->modulus) : tr("no variant shown"), clickOrder()});
 }
 
 struct ReportChecker::Templates : ProtocolShapes {

@@ -85,5 +85,8 @@ private:
 // Checks the bytes of one report.
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options);
 
-// "1 problem", "2 problems"
-std::string counted(std::size_t count, std::string_view noun);
+// A note's text, "note: " and what it says, in the user's language.
+std::string noteText(std::string_view text);
+
+// "wrong line: expected 'E', found 'F'", with ": why" when there is a reason.
+std::string wrongLine(std::string_view expected, std::string_view found, std::string_view why);

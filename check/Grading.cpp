@@ -4,6 +4,7 @@
 #include "ReportText.h"
 #include "log/Log.h"
 #include "text/Quoted.h"
+#include "text/Translate.h"
 
 #include <algorithm>
 #include <map>
@@ -118,7 +119,7 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble)
     report.check = trouble.empty() ? checker_.check(bytes, options) : ReportCheck{std::move(trouble), {}, {}, {}, {}, 0};
     if (roster_ && !report.student && report.check.trouble.empty())
         report.check.findings.insert(report.check.findings.begin(),
-                                     {0, true, "note: the roster " + quoted(rosterName_) + " names no such report"});
+                                     {0, true, noteText(fill(tr("the roster {1} names no such report"), {quoted(rosterName_)}))});
     reports_.push_back(std::move(report));
     copiesNoted_ = false;
 }
@@ -150,8 +151,8 @@ std::vector<Grading::Line> Grading::listing()
     if (roster_) {
         for (const Roster::Row &row : roster_->rows)
             if (!row.used)
-                lines.push_back({shownName(rosterName_) + ":" + std::to_string(row.line) + ": no report "
-                                     + quoted(row.file) + " was given for this row",
+                lines.push_back({shownName(rosterName_) + ":" + std::to_string(row.line) + ": "
+                                     + fill(tr("no report {1} was given for this row"), {quoted(row.file)}),
                                  false});
     }
     if (reports_.size() > 1)
@@ -184,7 +185,7 @@ Roster readRoster(std::string_view bytes)
     const char delimiter = header.find(';') != std::string_view::npos && header.find(',') == std::string_view::npos ? ';' : ',';
     const std::vector<Record> records = csvRecords(all, delimiter);
     if (records.empty()) {
-        roster.trouble = "is empty";
+        roster.trouble = tr("is empty");
         return roster;
     }
     std::size_t file = std::string::npos, variant = std::string::npos, name = std::string::npos;
@@ -202,7 +203,7 @@ Roster readRoster(std::string_view bytes)
             name = k;
     }
     if (file == std::string::npos || variant == std::string::npos) {
-        roster.trouble = "1: the header row has no column 'file' or no column 'variant'";
+        roster.trouble = std::string("1: ") + tr("the header row has no column 'file' or no column 'variant'");
         return roster;
     }
     for (std::size_t r = 1; r < records.size(); ++r) {
@@ -216,7 +217,7 @@ Roster readRoster(std::string_view bytes)
             return roster;
         }
         if (field(file).empty()) {
-            roster.trouble = std::to_string(record.line) + ": no file is named";
+            roster.trouble = std::to_string(record.line) + ": " + tr("no file is named");
             return roster;
         }
         roster.rows.push_back({std::string(field(file)), name == std::string::npos ? "" : std::string(field(name)),
@@ -256,8 +257,8 @@ void noteCopies(std::vector<GradedReport> &reports)
                 if (other == r)
                     continue;
                 reports[r].check.findings.insert(reports[r].check.findings.begin(),
-                                                 {0, true, "note: the protocols are word for word those of "
-                                                               + shown(reports[other].name) + " (a copy?)"});
+                                                 {0, true, noteText(fill(tr("the protocols are word for word those of {1} (a copy?)"),
+                                                                         {shown(reports[other].name)}))});
                 named[r].push_back(other);
                 break;
             }
@@ -271,10 +272,11 @@ void noteCopies(std::vector<GradedReport> &reports)
                     continue;
                 reports[r].check.findings.insert(
                     reports[r].check.findings.begin(),
-                    {0, true, "note: the protocols carry the numbers of variant " + std::to_string(variant.first)
-                                  + ", as those of " + shown(reports[other].name) + " do, though the roster gives "
-                                  + "the two students variants " + std::to_string(reports[r].student->variant) + " and "
-                                  + std::to_string(reports[other].student->variant) + " (a copy?)"});
+                    {0, true, noteText(fill(tr("the protocols carry the numbers of variant {1}, as those of {2} do, though "
+                                               "the roster gives the two students variants {3} and {4} (a copy?)"),
+                                            {std::to_string(variant.first), shown(reports[other].name),
+                                             std::to_string(reports[r].student->variant),
+                                             std::to_string(reports[other].student->variant)}))});
                 break;
             }
         }
@@ -292,8 +294,9 @@ std::string closingLine(const std::vector<GradedReport> &reports)
         else
             ++wrong;
     }
-    return counted(reports.size(), "report") + ": " + std::to_string(right) + " right, " + std::to_string(wrong)
-           + " with problems, " + std::to_string(unchecked) + " not checked";
+    return fill(trn("{1} report: {2} right, {3} with problems, {4} not checked",
+                    "{1} reports: {2} right, {3} with problems, {4} not checked", reports.size()),
+                {std::to_string(reports.size()), std::to_string(right), std::to_string(wrong), std::to_string(unchecked)});
 }
 
 void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports)

@@ -4,8 +4,10 @@
 
 #include "des/Des.h"
 #include "log/Logs.h"
+#include "text/Translate.h"
 #include "pubkey/Generator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -19,19 +21,19 @@ struct Column {
 };
 
 constexpr std::array<Column, 12> columns = {{
-    {"variant", 7},
-    {"message", 10},
-    {"ciphertext", 10},
+    {N_("variant"), 7},
+    {N_("message"), 10},
+    {N_("ciphertext"), 10},
     {"P", 4},
     {"Q", 4},
     {"N", 7},
     {"Y", 7},
     // Drawn: those of an RSA click right after a start.
-    {"Ko if RSA first", 6},
-    {"Kc if RSA first", 6},
+    {N_("Ko if RSA first"), 6},
+    {N_("Kc if RSA first"), 6},
     {"M1", 4},
     {"M2", 3},
-    {"remark", 0},
+    {N_("remark"), 0},
 }};
 
 // A DES word in hexadecimal with C's prefix, so that a spreadsheet keeps it
@@ -52,6 +54,20 @@ std::array<std::string, columns.size()> fields(const KeyRow &row)
             std::to_string(rsa.M1),      std::to_string(rsa.M2), keyRemark(row)};
 }
 
+// A text's width on a terminal: its characters, not its UTF-8 bytes.
+std::size_t widthOf(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The aligned table's header is in the user's language; a CSV's stays as
+// written, for the scripts that read it.
+std::string_view header(std::size_t column, bool csv)
+{
+    return csv ? columns[column].name : std::string_view(tr(columns[column].name.data()));
+}
+
 template <class Fields>
 std::string tableLine(const Fields &values, bool csv)
 {
@@ -67,8 +83,8 @@ std::string tableLine(const Fields &values, bool csv)
                 line.append("  ").append(value);
             continue;
         }
-        const std::size_t width = std::max(columns[i].width, columns[i].name.size());
-        line.append(i == 0 ? 0 : 2, ' ').append(width - std::min(width, value.size()), ' ').append(value);
+        const std::size_t width = std::max(columns[i].width, widthOf(header(i, false)));
+        line.append(i == 0 ? 0 : 2, ' ').append(width - std::min(width, widthOf(value)), ' ').append(value);
     }
     return line;
 }
@@ -89,11 +105,11 @@ std::string keyRemark(const KeyRow &row)
     std::string remark;
     const auto add = [&](const std::string &text) { remark += (remark.empty() ? "" : "; ") + text; };
     if (rsa.P == rsa.Q)
-        add("P = Q, so N is a square and no RSA modulus");
+        add(tr("P = Q, so N is a square and no RSA modulus"));
     const auto N = static_cast<std::uint32_t>(rsa.N);
     for (const auto &[name, block] : {std::pair{"M1", rsa.M1}, std::pair{"M2", rsa.M2}}) {
         if (block >= N)
-            add(std::string("block ") + name + "=" + std::to_string(block) + " is not below N=" + std::to_string(N));
+            add(fill(tr("block {1}={2} is not below N={3}"), {name, std::to_string(block), std::to_string(N)}));
     }
     return remark;
 }
@@ -102,7 +118,7 @@ void writeKeyTable(Log &log, std::span<const VariantRange> variants, bool csv)
 {
     std::array<std::string_view, columns.size()> names;
     for (std::size_t i = 0; i < columns.size(); ++i)
-        names[i] = columns[i].name;
+        names[i] = header(i, csv);
     log.add(tableLine(names, csv));
     for (const VariantRange &range : variants)
         for (std::int64_t variant = range.first; variant <= range.last; ++variant)

@@ -1,5 +1,6 @@
 #include "ReportText.h"
 
+#include "text/Translate.h"
 #include "text/Windows1251.h"
 
 #include <optional>
@@ -74,13 +75,13 @@ bool showsBinary(std::string_view piece, bool utf16)
 ReportText::ReportText(std::string_view bytes, ReportEncoding encoding)
 {
     if (bytes.empty()) {
-        trouble_ = "is empty";
+        trouble_ = tr("is empty");
         return;
     }
     if (isMarkedUtf16(bytes)) {
         std::optional<std::string> text = fromUtf16(bytes.substr(2), bytes.starts_with(utf16BigMark));
         if (!text) {
-            trouble_ = "is not UTF-16 text, though it begins with UTF-16's byte-order mark";
+            trouble_ = tr("is not UTF-16 text, though it begins with UTF-16's byte-order mark");
             return;
         }
         converted_ = std::move(*text);
@@ -88,7 +89,7 @@ ReportText::ReportText(std::string_view bytes, ReportEncoding encoding)
         return;
     }
     if (showsBinary(bytes, false)) {
-        trouble_ = "is not a text file";
+        trouble_ = tr("is not a text file");
         return;
     }
     const std::string_view unmarked = bytes.starts_with(utf8Mark) ? bytes.substr(utf8Mark.size()) : bytes;
@@ -97,7 +98,7 @@ ReportText::ReportText(std::string_view bytes, ReportEncoding encoding)
         return;
     }
     if (encoding == ReportEncoding::Utf8) {
-        trouble_ = "is not UTF-8 text";
+        trouble_ = tr("is not UTF-8 text");
         return;
     }
     if (std::optional<std::string> text = fromWindows1251(bytes)) {
@@ -105,7 +106,8 @@ ReportText::ReportText(std::string_view bytes, ReportEncoding encoding)
         text_ = converted_;
         return;
     }
-    trouble_ = encoding == ReportEncoding::Detect ? "is neither UTF-8 nor Windows-1251 text" : "is not Windows-1251 text";
+    trouble_ = encoding == ReportEncoding::Detect ? tr("is neither UTF-8 nor Windows-1251 text")
+                                                  : tr("is not Windows-1251 text");
 }
 
 std::vector<std::string_view> reportLines(std::string_view text)

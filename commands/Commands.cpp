@@ -7,6 +7,7 @@
 #include "pubkey/Rsa.h"
 #include "text/Latin.h"
 #include "text/Quoted.h"
+#include "text/Translate.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,14 +15,14 @@
 namespace {
 
 constexpr CommandTable commands = {{
-    {"DES", "des", "the toy DES cipher on a 32-bit block", desProtocolLines,
+    {"DES", "des", N_("the toy DES cipher on a 32-bit block"), desProtocolLines,
      [](Log &log, Generator &, std::int32_t variant) { desDemonstration(log, variant); }, &desTraits},
-    {"RSA", "rsa", "setting up an RSA key pair", rsaProtocolLines,
+    {"RSA", "rsa", N_("setting up an RSA key pair"), rsaProtocolLines,
      [](Log &log, Generator &generator, std::int32_t variant) {
          rsaDemonstration(log, generator, variant);
      },
      &rsaTraits},
-    {"Эль-Гаммаля", "elgamal", "choosing the ElGamal numbers", elGamalProtocolLines,
+    {"Эль-Гаммаля", "elgamal", N_("choosing the ElGamal numbers"), elGamalProtocolLines,
      [](Log &log, Generator &generator, std::int32_t) {
          elGamalDemonstration(log, generator);
      },
@@ -46,17 +47,17 @@ const Command *findCommand(const CommandTable &table, std::string_view name)
 
 std::string variantRangeText()
 {
-    return std::to_string(smallestVariant) + " to " + std::to_string(largestVariant);
+    return fill(tr("{1} to {2}"), {std::to_string(smallestVariant), std::to_string(largestVariant)});
 }
 
 std::variant<std::int32_t, UsageError> parseVariant(std::string_view text)
 {
     const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return UsageError{quoted(text) + " is not a variant number"};
+        return UsageError{fill(tr("{1} is not a variant number"), {quoted(text)})};
     std::int64_t value = 0;
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || value < smallestVariant || value > largestVariant)
-        return UsageError{"variant " + std::string(text) + " is out of range: the variants are " + variantRangeText()};
+        return UsageError{fill(tr("variant {1} is out of range: the variants are {2}"), {text, variantRangeText()})};
     return static_cast<std::int32_t>(value);
 }

@@ -5,6 +5,7 @@
 #include "pubkey/Generator.h"
 #include "pubkey/Numbers.h"
 #include "pubkey/Rsa.h"
+#include "text/Translate.h"
 
 #include <charconv>
 
@@ -44,16 +45,18 @@ std::optional<CountedValue> countedDraw(std::string_view line, std::string_view 
     return CountedValue{*count, *value};
 }
 
+// "2 draws"
 std::string draws(std::int64_t count)
 {
-    return std::to_string(count) + (count == 1 ? " draw" : " draws");
+    return fill(trn("{1} draw", "{1} draws", static_cast<unsigned long>(count < 0 ? -count : count)),
+                {std::to_string(count)});
 }
 
 // The why of a counted draw whose number is the program's, with another count.
 std::string countText(const CountedValue &wanted, const CountedValue &found, std::string_view name)
 {
-    return std::string(name) + "=" + std::to_string(found.value) + " took " + draws(wanted.count) + ", not "
-           + std::to_string(found.count);
+    return fill(tr("{1}={2} took {3}, not {4}"),
+                {name, std::to_string(found.value), draws(wanted.count), std::to_string(found.count)});
 }
 
 // DES: the variant as a byte, M1; each of M2, M3 and M4 follows from M1 by a
@@ -105,16 +108,16 @@ std::string koBreaks(std::int64_t Ko, const RsaNumbers &numbers)
     const std::string name = "Ko=" + std::to_string(Ko);
     const std::string Y = "Y=" + std::to_string(numbers.Y);
     if (Ko <= 1)
-        return name + " is not greater than 1";
+        return fill(tr("{1} is not greater than 1"), {name});
     if (Ko >= numbers.Y)
-        return name + " is not below " + Y;
+        return fill(tr("{1} is not below {2}"), {name, Y});
     if (Ko == numbers.P)
-        return name + " is P";
+        return fill(tr("{1} is P"), {name});
     if (Ko == numbers.Q)
-        return name + " is Q";
+        return fill(tr("{1} is Q"), {name});
     const std::uint32_t divisor = NOD(static_cast<std::uint32_t>(Ko), static_cast<std::uint32_t>(numbers.Y));
     if (divisor != 1)
-        return name + " shares the divisor " + std::to_string(divisor) + " with " + Y;
+        return fill(tr("{1} shares the divisor {2} with {3}"), {name, std::to_string(divisor), Y});
     return {};
 }
 
@@ -127,10 +130,11 @@ LineJudgement judgeKo(const DrawLineJudge &line)
     if (std::string broken = koBreaks(found->value, rsaNumbers(line.variant)); !broken.empty())
         return {false, {}, std::move(broken)};
     if (found->count < 1)
-        return {false, {}, "a count of " + draws(found->count)};
+        return {false, {}, fill(tr("a count of {1}"), {draws(found->count)})};
     if (found->value == wanted->value)
         return {false, {}, countText(*wanted, *found, "Ko")};
-    return {false, {}, "Ko=" + std::to_string(found->value) + " meets the conditions of RSA, but is not the program's draw"};
+    return {false, {},
+            fill(tr("Ko={1} meets the conditions of RSA, but is not the program's draw"), {std::to_string(found->value)})};
 }
 
 // Kc must be the inverse of the Ko the report shows, when that Ko meets the
@@ -148,7 +152,8 @@ LineJudgement judgeRsaKc(const DrawLineJudge &line)
     if (Kc && *Kc == inverse)
         return {true, {}, {}};
     return {false, "Kc=" + std::to_string(inverse),
-            "Kc must be the inverse of Ko=" + std::to_string(foundKo->value) + " modulo Y=" + std::to_string(numbers.Y)};
+            fill(tr("Kc must be the inverse of Ko={1} modulo Y={2}"),
+                 {std::to_string(foundKo->value), std::to_string(numbers.Y)})};
 }
 
 constexpr std::int32_t P = elGamalModulus;
@@ -162,8 +167,8 @@ LineJudgement judgeBelowBound(std::string_view prefix, std::string_view name, st
         return {};
     const std::string said = std::string(name) + "=" + std::to_string(*value);
     if (*value < 0 || *value >= P - 1)
-        return {false, {}, said + " is not a number from 0 to P-2=" + std::to_string(P - 2)};
-    return {false, {}, said + " is a number below " + belowP + ", but not the program's draw"};
+        return {false, {}, fill(tr("{1} is not a number from 0 to P-2={2}"), {said, std::to_string(P - 2)})};
+    return {false, {}, fill(tr("{1} is a number below {2}, but not the program's draw"), {said, belowP})};
 }
 
 LineJudgement judgeQ(const DrawLineJudge &line)
@@ -185,15 +190,15 @@ LineJudgement judgeS(const DrawLineJudge &line, std::string_view name)
         return {};
     const std::string said = std::string(name) + "=" + std::to_string(found->value);
     if (found->value < 1 || found->value >= P - 1)
-        return {false, {}, said + " is not a number from 1 to P-2=" + std::to_string(P - 2)};
+        return {false, {}, fill(tr("{1} is not a number from 1 to P-2={2}"), {said, std::to_string(P - 2)})};
     const std::uint32_t divisor = NOD(static_cast<std::uint32_t>(found->value), std::uint32_t{P - 1});
     if (divisor != 1)
-        return {false, {}, said + " shares the divisor " + std::to_string(divisor) + " with " + belowP};
+        return {false, {}, fill(tr("{1} shares the divisor {2} with {3}"), {said, std::to_string(divisor), belowP})};
     if (found->count < 1)
-        return {false, {}, "a count of " + draws(found->count)};
+        return {false, {}, fill(tr("a count of {1}"), {draws(found->count)})};
     if (found->value == wanted->value)
         return {false, {}, countText(*wanted, *found, name)};
-    return {false, {}, said + " is coprime to " + belowP + ", but not the program's draw"};
+    return {false, {}, fill(tr("{1} is coprime to {2}, but not the program's draw"), {said, belowP})};
 }
 
 LineJudgement judgeS1(const DrawLineJudge &line)

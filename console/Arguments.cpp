@@ -4,6 +4,7 @@
 #include "commands/CommandLine.h"
 #include "text/Latin.h"
 #include "text/Quoted.h"
+#include "text/Translate.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,7 +17,7 @@ std::variant<VariantRange, UsageError> parseVariantRange(std::string_view text)
 {
     const std::size_t dash = text.find('-', 1);
     if (dash == std::string_view::npos)
-        return UsageError{quoted(text) + " is not a range of variants FROM-TO"};
+        return UsageError{fill(tr("{1} is not a range of variants FROM-TO"), {quoted(text)})};
     const auto from = parseVariant(text.substr(0, dash));
     const auto to = parseVariant(text.substr(dash + 1));
     for (const auto *end : {&from, &to})
@@ -24,7 +25,7 @@ std::variant<VariantRange, UsageError> parseVariantRange(std::string_view text)
             return *error;
     const VariantRange range{std::get<std::int32_t>(from), std::get<std::int32_t>(to)};
     if (range.first > range.last)
-        return UsageError{"the range of variants " + quoted(text) + " is empty"};
+        return UsageError{fill(tr("the range of variants {1} is empty"), {quoted(text)})};
     return range;
 }
 
@@ -60,7 +61,7 @@ Failure applyEncoding(ConsoleRequest &request, std::string_view name)
             return {};
         }
     }
-    return UsageError{"unknown encoding " + quoted(name) + "; the encodings are utf-8 and cp1251"};
+    return UsageError{fill(tr("unknown encoding {1}; the encodings are utf-8 and cp1251"), {quoted(name)})};
 }
 
 Failure applyVariant(ConsoleRequest &request, std::string_view text)
@@ -99,9 +100,9 @@ Failure applyAction(ConsoleRequest &request, std::string_view)
 Failure applyRoster(ConsoleRequest &request, std::string_view file)
 {
     if (!request.roster.empty())
-        return UsageError{"option '--roster' is given twice: one roster names every report"};
+        return UsageError{tr("option '--roster' is given twice: one roster names every report")};
     if (file.empty())
-        return UsageError{"option '--roster' needs a file name"};
+        return UsageError{tr("option '--roster' needs a file name")};
     request.roster = file;
     return {};
 }
@@ -115,8 +116,8 @@ Failure applyRequire(ConsoleRequest &request, std::string_view list)
         const std::string_view name = list.substr(start, comma - start);
         const Command *command = findCommand(table, name);
         if (!command)
-            return UsageError{"unknown command " + quoted(name) + " in '--require'; the commands are "
-                              + commandList(table)};
+            return UsageError{fill(tr("unknown command {1} in '--require'; the commands are {2}"),
+                                   {quoted(name), commandList(table)})};
         if (std::find(request.required.begin(), request.required.end(), command) == request.required.end())
             request.required.push_back(command);
         start = comma + 1;
@@ -147,30 +148,30 @@ struct Option {
 
 // Every option of the console, in the order of the help.
 constexpr Option options[] = {
-    {OptionId::Encoding, "--encoding", "NAME", "utf-8 or cp1251", "utf-8 (the default) or cp1251, the Windows-1251 bytes", applyEncoding},
-    {OptionId::Variant, "--variant", "N", "a variant number",
-     "work the commands for variant N instead of {variant};\nN from {range}, beyond which the RSA formulas\nleave 32 bits",
+    {OptionId::Encoding, "--encoding", "NAME", N_("utf-8 or cp1251"), N_("utf-8 (the default) or cp1251, the Windows-1251 bytes"), applyEncoding},
+    {OptionId::Variant, "--variant", "N", N_("a variant number"),
+     N_("work the commands for variant N instead of {variant};\nN from {range}, beyond which the RSA formulas\nleave 32 bits"),
      applyVariant},
-    {OptionId::Variants, "--variants", "FROM-TO", "a range of variants FROM-TO",
-     "every variant from FROM to TO, each from a fresh start;\nwith more than one variant in all (a repeated --variant\ngives more too), each block is headed by a line naming it",
+    {OptionId::Variants, "--variants", "FROM-TO", N_("a range of variants FROM-TO"),
+     N_("every variant from FROM to TO, each from a fresh start;\nwith more than one variant in all (a repeated --variant\ngives more too), each block is headed by a line naming it"),
      applyVariantRange},
-    {OptionId::Crlf, "--crlf", "", "", "end every line with CR LF, for Windows programs such as\nNotepad or Word", applyCrlf},
+    {OptionId::Crlf, "--crlf", "", "", N_("end every line with CR LF, for Windows programs such as\nNotepad or Word"), applyCrlf},
     {OptionId::Check, "--check", "", "",
-     "check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
-     "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}",
+     N_("check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
+     "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}"),
      applyCheck},
-    {OptionId::Roster, "--roster", "FILE", "a CSV file with the columns file and variant",
-     "with --check, the student's variant of each REPORT from\nFILE, a CSV file whose header row names the columns\nfile, variant and maybe name",
+    {OptionId::Roster, "--roster", "FILE", N_("a CSV file with the columns file and variant"),
+     N_("with --check, the student's variant of each REPORT from\nFILE, a CSV file whose header row names the columns\nfile, variant and maybe name"),
      applyRoster},
-    {OptionId::Require, "--require", "LIST", "commands separated by commas, such as des,rsa,elgamal",
-     "with --check, the protocols every report must hold,\nfor instance des,rsa,elgamal",
+    {OptionId::Require, "--require", "LIST", N_("commands separated by commas, such as des,rsa,elgamal"),
+     N_("with --check, the protocols every report must hold,\nfor instance des,rsa,elgamal"),
      applyRequire},
     {OptionId::Table, "--table", "", "",
-     "print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key",
+     N_("print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key"),
      applyKeyTable},
-    {OptionId::Csv, "--csv", "", "", "with --table or --check, write CSV (RFC 4180) for a\nspreadsheet: the table, or a grade sheet", applyCsv},
-    {OptionId::Help, "--help", "", "", "display this help and exit", applyHelp},
-    {OptionId::Version, "--version", "", "", "output version information and exit", applyVersion},
+    {OptionId::Csv, "--csv", "", "", N_("with --table or --check, write CSV (RFC 4180) for a\nspreadsheet: the table, or a grade sheet"), applyCsv},
+    {OptionId::Help, "--help", "", "", N_("display this help and exit"), applyHelp},
+    {OptionId::Version, "--version", "", "", N_("output version information and exit"), applyVersion},
 };
 
 std::string replaced(std::string text, std::string_view placeholder, std::string_view by)
@@ -184,51 +185,51 @@ std::string optionList()
 {
     std::string list;
     for (std::size_t i = 0; i < std::size(options); ++i)
-        list += std::string(i == 0 ? "" : i + 1 == std::size(options) ? " and " : ", ") + std::string(options[i].name);
+        list += std::string(i == 0 ? "" : i + 1 == std::size(options) ? tr(" and ") : ", ") + std::string(options[i].name);
     return list;
 }
 
 std::string helpFor(const CommandTable &table)
 {
-    std::string text = "Usage: cryptolab [OPTION]... COMMAND...\n"
-                       "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
-                       "                        [--encoding=NAME] [--csv] REPORT...\n"
-                       "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
-                       "Print the step-by-step protocols of the worked examples of the\n"
-                       "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
-                       "of its random generator: the same lines that the window's buttons\n"
-                       "append to its log. Or check students' reports line by line, or print\n"
-                       "the key numbers of a group's variants.\n"
-                       "\n"
-                       "Commands (a button's caption or its name; Latin letters in any case):\n";
+    std::string text = tr("Usage: cryptolab [OPTION]... COMMAND...\n"
+                          "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
+                          "                        [--encoding=NAME] [--csv] REPORT...\n"
+                          "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
+                          "Print the step-by-step protocols of the worked examples of the\n"
+                          "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
+                          "of its random generator: the same lines that the window's buttons\n"
+                          "append to its log. Or check students' reports line by line, or print\n"
+                          "the key numbers of a group's variants.\n"
+                          "\n"
+                          "Commands (a button's caption or its name; Latin letters in any case):\n");
     for (const Command &command : table) {
         text += "  " + std::string(command.caption) + ", " + std::string(command.consoleName) + "\n" + "      "
-                + std::string(command.summary) + ", " + std::to_string(command.lines) + " lines\n";
+                + fill(tr("{1}, {2} lines"), {tr(command.summary.data()), std::to_string(command.lines)}) + "\n";
     }
-    text += "\nOptions:\n";
+    text += std::string("\n") + tr("Options:") + "\n";
     constexpr std::size_t column = 22;
     for (const Option &option : options) {
         std::string usage = "  " + std::string(option.name);
         if (!option.value.empty())
             usage += "=" + std::string(option.value);
         usage.resize(std::max(column, usage.size() + 1), ' ');
-        std::string help = replaced(std::string(option.help), "{variant}", std::to_string(studentVariant));
+        std::string help = replaced(tr(option.help.data()), "{variant}", std::to_string(studentVariant));
         help = replaced(help, "{range}", variantRangeText());
-        help = replaced(help, "{largest}", std::to_string(largestReportGiB) + " GiB");
+        help = replaced(help, "{largest}", fill(tr("{1} GiB"), {std::to_string(largestReportGiB)}));
         text += usage + replaced(help, "\n", "\n" + std::string(column, ' ')) + "\n";
     }
-    text += "\n"
-            "Each finding of --check is a line FILE:LINE: what, with the expected\n"
-            "and the found text; a line FILE: variant, click order: right, or the\n"
-            "number of problems, closes each report, and a tally closes many.\n"
-            "A wrong number, a missing or an added line is a problem; other words,\n"
-            "an empty line more or less, or a line broken in two is a note, which\n"
-            "does not make a report wrong.\n"
-            "\n"
-            "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
-            "not be written, 2 if the command line is wrong. With --check: 0 if every\n"
-            "report is right, 1 if some report has problems, 2 if a report cannot be\n"
-            "read or holds no protocol, or the findings cannot be written.\n";
+    text += std::string("\n")
+            + tr("Each finding of --check is a line FILE:LINE: what, with the expected\n"
+                 "and the found text; a line FILE: variant, click order: right, or the\n"
+                 "number of problems, closes each report, and a tally closes many.\n"
+                 "A wrong number, a missing or an added line is a problem; other words,\n"
+                 "an empty line more or less, or a line broken in two is a note, which\n"
+                 "does not make a report wrong.\n"
+                 "\n"
+                 "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
+                 "not be written, 2 if the command line is wrong. With --check: 0 if every\n"
+                 "report is right, 1 if some report has problems, 2 if a report cannot be\n"
+                 "read or holds no protocol, or the findings cannot be written.\n");
     return text;
 }
 
@@ -248,26 +249,26 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
         return std::any_of(given.begin(), given.end(), [&](const Option *option) { return option->id == id; });
     };
     if (has(OptionId::Check) && has(OptionId::Table))
-        return UsageError{"options '--check' and '--table' do not go together"};
+        return UsageError{tr("options '--check' and '--table' do not go together")};
     if (request.action == ConsoleRequest::Action::Check) {
         constexpr OptionId withCheck[] = {OptionId::Check, OptionId::Variant, OptionId::Encoding, OptionId::Roster,
                                           OptionId::Require, OptionId::Csv};
         for (const Option *option : given) {
             if (std::find(std::begin(withCheck), std::end(withCheck), option->id) == std::end(withCheck))
-                return UsageError{"option '" + std::string(option->name) + "' does not go with '--check'"};
+                return UsageError{fill(tr("option '{1}' does not go with '--check'"), {option->name})};
         }
         if (request.variantCount() > 1)
-            return UsageError{"'--check' takes one variant at most"};
+            return UsageError{tr("'--check' takes one variant at most")};
         if (request.variantCount() == 1 && !request.roster.empty())
-            return UsageError{"options '--variant' and '--roster' do not go together: the roster names each variant"};
+            return UsageError{tr("options '--variant' and '--roster' do not go together: the roster names each variant")};
     } else {
         if (has(OptionId::Roster))
-            return UsageError{"option '--roster' goes only with '--check'"};
+            return UsageError{tr("option '--roster' goes only with '--check'")};
         if (has(OptionId::Require))
-            return UsageError{"option '--require' goes only with '--check'"};
+            return UsageError{tr("option '--require' goes only with '--check'")};
     }
     if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
-        return UsageError{"option '--csv' goes only with '--table' or '--check'"};
+        return UsageError{tr("option '--csv' goes only with '--table' or '--check'")};
     return {};
 }
 
@@ -317,7 +318,7 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
         const std::size_t equals = arg.find('=');
         const Option *option = findOption(arg.substr(0, equals));
         if (!option || (option->value.empty() && equals != std::string_view::npos))
-            return UsageError{"unknown option " + quoted(arg) + "; the options are " + optionList()};
+            return UsageError{fill(tr("unknown option {1}; the options are {2}"), {quoted(arg), optionList()})};
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
@@ -326,8 +327,7 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return UsageError{"option '" + std::string(option->name) + "' needs a value: "
-                              + std::string(option->accepted)};
+            return UsageError{fill(tr("option '{1}' needs a value: {2}"), {option->name, tr(option->accepted.data())})};
         }
         if (const Failure failure = option->apply(request, value))
             return *failure;
@@ -338,24 +338,23 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
 
     if (request.action == ConsoleRequest::Action::Check) {
         if (operands.empty())
-            return UsageError{"no report given (see 'cryptolab --help')"};
+            return UsageError{tr("no report given (see 'cryptolab --help')")};
         request.reports.assign(operands.begin(), operands.end());
         return request;
     }
     if (request.action == ConsoleRequest::Action::Table) {
         if (!operands.empty())
-            return UsageError{"'--table' takes no command: " + quoted(operands.front())};
+            return UsageError{fill(tr("'--table' takes no command: {1}"), {quoted(operands.front())})};
         return request;
     }
     for (const std::string_view operand : operands) {
         const Command *command = findCommand(table, operand);
         if (!command)
-            return UsageError{"unknown command " + quoted(operand) + "; the commands are " + commandList(table)};
+            return UsageError{fill(tr("unknown command {1}; the commands are {2}"), {quoted(operand), commandList(table)})};
         request.commands.push_back(command);
     }
     if (request.commands.empty())
-        return UsageError{"no command given; the commands are " + commandList(table)
-                          + " (see 'cryptolab --help')"};
+        return UsageError{fill(tr("no command given; the commands are {1} (see 'cryptolab --help')"), {commandList(table)})};
     return request;
 }
 

@@ -6,6 +6,7 @@
 #include "check/KeyTable.h"
 #include "pubkey/Generator.h"
 #include "text/ErrorReport.h"
+#include "text/Translate.h"
 #include "text/Windows1251.h"
 
 #include <cctype>
@@ -39,7 +40,7 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
 {
     std::FILE *file = streams.openReport ? streams.openReport(name) : std::fopen(name.c_str(), "rb");
     if (!file)
-        return std::string("cannot open: ") + std::strerror(errno);
+        return fill(tr("cannot open: {1}"), {std::strerror(errno)});
     std::string trouble;
     // The whole file in one piece of memory, as large as it is, when its
     // size can be told (not for a pipe or a device).
@@ -58,17 +59,17 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
         if (bytes.empty())
             utf16 = isMarkedUtf16(fresh);
         if (showsBinary(fresh, utf16)) {
-            trouble = "is not a text file";
+            trouble = tr("is not a text file");
             break;
         }
         if (bytes.size() + got > largestReport) {
-            trouble = "is larger than " + std::to_string(largestReportGiB) + " GiB, the largest report checked";
+            trouble = fill(tr("is larger than {1} GiB, the largest report checked"), {std::to_string(largestReportGiB)});
             break;
         }
         bytes.append(fresh);
         if (got < sizeof piece) {
             if (std::ferror(file))
-                trouble = std::string("cannot read: ") + std::strerror(errno);
+                trouble = fill(tr("cannot read: {1}"), {std::strerror(errno)});
             break;
         }
     }
@@ -191,7 +192,7 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     }
 
     if (const int error = out.finish()) {
-        writeMessage(streams, std::string("write error: ") + std::strerror(error));
+        writeMessage(streams, fill(tr("write error: {1}"), {std::strerror(error)}));
         // A check's exit codes 0 and 1 are its verdicts, as diff's are.
         return request.action == ConsoleRequest::Action::Check ? 2 : 1;
     }

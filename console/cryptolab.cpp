@@ -1,6 +1,7 @@
 #include "Console.h"
 #include "Platform.h"
 #include "commands/Commands.h"
+#include "text/Translate.h"
 
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    initTranslations();
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     return runConsole(programCommands(), args,

@@ -2,6 +2,8 @@
 #include "Unit1.h"
 #include "WindowArguments.h"
 #include "pubkey/Generator.h"
+#include "text/Translate.h"
+#include "text/Windows1251.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -9,6 +11,11 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <clocale>
+#ifndef _WIN32
+#include <langinfo.h>
+#endif
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +27,31 @@
 
 namespace {
 
-// Writes "Project1: " and the message to stderr, as one line.
-void sayError(const char *format, const char *text)
+// A UTF-8 text for the terminal: in Windows-1251 when that is the locale's
+// character set, as it is for a Russian locale of that code page.
+std::string forTerminal(const std::string &text)
 {
-    std::fprintf(stderr, "%.*s: ", static_cast<int>(windowProgramName.size()), windowProgramName.data());
-    std::fprintf(stderr, format, text);
-    std::fputc('\n', stderr);
+    static const bool windows1251 = [] {
+#ifdef _WIN32
+        return false; // Qt for Windows writes its console's text itself
+#else
+        std::setlocale(LC_CTYPE, "");
+        const std::string codeset = nl_langinfo(CODESET);
+        return codeset == "CP1251" || codeset == "WINDOWS-1251";
+#endif
+    }();
+    if (windows1251) {
+        if (std::optional<std::string> bytes = toWindows1251(text))
+            return *bytes;
+    }
+    return text;
+}
+
+// Writes "Project1: " and the message to stderr, as one line.
+void sayError(const std::string &message)
+{
+    const std::string line = forTerminal(std::string(windowProgramName) + ": " + message + "\n");
+    std::fputs(line.c_str(), stderr);
 }
 
 // Until the window is on the screen, Qt's messages are held back, so that a
@@ -59,7 +85,7 @@ QByteArray failureReason(const QByteArray &fatal)
 
 [[noreturn]] void failToOpen(const QByteArray &reason)
 {
-    sayError("cannot open the window: %s", reason.constData());
+    sayError(fill(tr("cannot open the window: {1}"), {reason.constData()}));
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -94,8 +120,8 @@ void createNativeWindow(QWidget &form)
 // Prints --help or --version; exit code 1 when stdout cannot take it.
 int printText(const std::string &text)
 {
-    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        sayError("write error: %s", std::strerror(errno));
+    if (std::fputs(forTerminal(text).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        sayError(fill(tr("write error: {1}"), {std::strerror(errno)}));
         return 1;
     }
     return 0;
@@ -108,7 +134,7 @@ int runWindow(int argc, char *argv[])
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = parseWindowArguments(args);
     if (const auto *error = std::get_if<UsageError>(&parsed)) {
-        sayError("%s", error->message.c_str());
+        sayError(error->message);
         return 2;
     }
     const WindowRequest &request = std::get<WindowRequest>(parsed);
@@ -149,9 +175,10 @@ int main(int argc, char *argv[])
     // Only running out of memory throws here; no exception crosses the
     // event loop, where every click's errors are caught.
     try {
+        initTranslations();
         return runWindow(argc, argv);
     } catch (const std::exception &error) {
-        sayError("%s", error.what());
+        sayError(error.what());
         return 1;
     }
 }

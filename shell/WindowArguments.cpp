@@ -2,6 +2,7 @@
 
 #include "commands/CommandLine.h"
 #include "text/Quoted.h"
+#include "text/Translate.h"
 
 #include <algorithm>
 #include <iterator>
@@ -75,8 +76,8 @@ OptionSeen classify(std::string_view arg)
 
 std::string acceptedOptions()
 {
-    return "the options are --variant=N, --help and --version, and Qt's own such as -style NAME"
-           " (see 'Project1 --help')";
+    return tr("the options are --variant=N, --help and --version, and Qt's own such as -style NAME"
+              " (see 'Project1 --help')");
 }
 
 } // namespace
@@ -99,19 +100,19 @@ std::variant<WindowRequest, UsageError> parseWindowArguments(std::span<const std
         }
         if (optionsEnded || !arg.starts_with('-') || arg == "-") {
             if (!optionsEnded && std::holds_alternative<std::int32_t>(parseVariant(arg)))
-                return UsageError{"unexpected argument " + quoted(arg) + ": for variant " + std::string(arg)
-                                  + ", give '--variant " + std::string(arg) + "'"};
-            return UsageError{"unexpected argument " + quoted(arg) + ": the window takes no file or command; "
-                              + acceptedOptions()};
+                return UsageError{fill(tr("unexpected argument {1}: for variant {2}, give '--variant {2}'"),
+                                       {quoted(arg), arg})};
+            return UsageError{fill(tr("unexpected argument {1}: the window takes no file or command; {2}"),
+                                   {quoted(arg), acceptedOptions()})};
         }
         const OptionSeen seen = classify(arg);
         if (seen.kind == OptionSeen::Kind::Unknown)
-            return UsageError{"unknown option " + quoted(arg) + "; " + acceptedOptions()};
+            return UsageError{fill(tr("unknown option {1}; {2}"), {quoted(arg), acceptedOptions()})};
         if (seen.valueFollows && i + 1 == args.size()) {
-            return UsageError{"option " + quoted(arg) + " needs a value"
-                              + (seen.kind == OptionSeen::Kind::Own
-                                     ? ": a variant number from " + variantRangeText()
-                                     : std::string())};
+            return UsageError{seen.kind == OptionSeen::Kind::Own
+                                  ? fill(tr("option {1} needs a value: a variant number from {2}"),
+                                         {quoted(arg), variantRangeText()})
+                                  : fill(tr("option {1} needs a value"), {quoted(arg)})};
         }
         if (seen.kind == OptionSeen::Kind::Qt) {
             request.qtArguments.push_back(i);
@@ -122,7 +123,7 @@ std::variant<WindowRequest, UsageError> parseWindowArguments(std::span<const std
         // --variant, with its value joined or next.
         const std::string_view value = seen.valueFollows ? args[++i] : arg.substr(arg.find('=') + 1);
         if (request.variant)
-            return UsageError{"option '--variant' is given twice: the window works one variant"};
+            return UsageError{tr("option '--variant' is given twice: the window works one variant")};
         const auto variant = parseVariant(value);
         if (const auto *error = std::get_if<UsageError>(&variant))
             return *error;
@@ -136,21 +137,22 @@ std::string windowHelpText(const CommandTable &commands)
     std::string captions;
     for (const Command &command : commands)
         captions += std::string(captions.empty() ? "" : ", ") + std::string(command.caption);
-    return "Usage: " + std::string(programName) + " [--variant=N] [QT-OPTION]...\n"
-           "Open the cryptolab window: a log, and a button for each worked example\n"
-           "(" + captions + ") that appends its step-by-step protocol to the log.\n"
-           "Ctrl+S, or the log's context menu, saves the log to a file.\n"
-           "\n"
-           "  --variant=N   work the examples for variant N instead of " + std::to_string(studentVariant) + ",\n"
-           "                N from " + variantRangeText() + "; the window's title names it\n"
-           "  --help        display this help and exit\n"
-           "  --version     output version information and exit\n"
-           "\n"
-           "Qt's own options work too, among them -style NAME, -platform NAME,\n"
-           "-display DISPLAY and -reverse.\n"
-           "\n"
-           "The same protocols without a window, answer keys and the checking of\n"
-           "reports: see 'cryptolab --help'.\n";
+    return fill(tr("Usage: {1} [--variant=N] [QT-OPTION]...\n"
+                   "Open the cryptolab window: a log, and a button for each worked example\n"
+                   "({2}) that appends its step-by-step protocol to the log.\n"
+                   "Ctrl+S, or the log's context menu, saves the log to a file.\n"
+                   "\n"
+                   "  --variant=N   work the examples for variant N instead of {3},\n"
+                   "                N from {4}; the window's title names it\n"
+                   "  --help        display this help and exit\n"
+                   "  --version     output version information and exit\n"
+                   "\n"
+                   "Qt's own options work too, among them -style NAME, -platform NAME,\n"
+                   "-display DISPLAY and -reverse.\n"
+                   "\n"
+                   "The same protocols without a window, answer keys and the checking of\n"
+                   "reports: see 'cryptolab --help'.\n"),
+                {programName, captions, std::to_string(studentVariant), variantRangeText()});
 }
 
 std::string windowVersionText()

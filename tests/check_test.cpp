@@ -337,7 +337,7 @@ TEST(Check, TheVariantIsTheStudentsAndOneLineCannotChangeIt)
          {{110, true, "the protocols are variant 104's, which the window works without --variant"}}, std::nullopt},
         {"DES alone of variant 360, which is 104 modulo 256", clicks({"DES"}).text(), student(360), {}, 360},
         {"DES of variant 97 beside RSA of 104", clicks({"DES"}, 97).text() + clicks({"RSA"}).text(), student(104),
-         {{2, false, "this protocol is variant 97 modulo 256's, while the one at line 110 is variant 104's"}}, 104},
+         {{2, false, "this protocol is of variant 97 modulo 256, while the one at line 110 is of variant 104"}}, 104},
     };
     for (const Case &c : cases) {
         const ReportCheck result = check(c.text, c.options);

@@ -1,0 +1,91 @@
+#include "Translate.h"
+
+#include <clocale>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#if defined(__has_include)
+#if __has_include(<libintl.h>) && !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#define CRYPTOLAB_GETTEXT 1
+#include <libintl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#endif
+#endif
+
+namespace {
+
+constexpr const char *domain = "cryptolab";
+
+#ifdef CRYPTOLAB_GETTEXT
+// The folder of the running executable, from /proc; empty where there is none.
+std::string executableFolder()
+{
+    std::vector<char> path(4096);
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0)
+        return {};
+    const std::string file(path.data(), static_cast<std::size_t>(length));
+    return file.substr(0, file.find_last_of('/'));
+}
+
+bool isFolder(const std::string &path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+#endif
+
+} // namespace
+
+void initTranslations()
+{
+#ifdef CRYPTOLAB_GETTEXT
+    std::setlocale(LC_MESSAGES, "");
+    const std::string folder = executableFolder();
+    const std::string built = folder + "/locale", installed = folder + "/../share/locale";
+    if (!folder.empty())
+        bindtextdomain(domain, (isFolder(built) ? built : installed).c_str());
+    bind_textdomain_codeset(domain, "UTF-8");
+    textdomain(domain);
+#endif
+}
+
+const char *tr(const char *message)
+{
+#ifdef CRYPTOLAB_GETTEXT
+    return dgettext(domain, message);
+#else
+    return message;
+#endif
+}
+
+const char *trn(const char *singular, const char *plural, unsigned long n)
+{
+#ifdef CRYPTOLAB_GETTEXT
+    return dngettext(domain, singular, plural, n);
+#else
+    return n == 1 ? singular : plural;
+#endif
+}
+
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
+{
+    std::string text;
+    text.reserve(pattern.size() + 32);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '1'
+            && pattern[i + 1] <= '9') {
+            const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (index < values.size()) {
+                text.append(*(values.begin() + index));
+                i += 2;
+                continue;
+            }
+        }
+        text += c;
+    }
+    return text;
+}
