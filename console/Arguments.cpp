@@ -148,11 +148,11 @@ struct Option {
 
 // Every option of the console, in the order of the help.
 constexpr Option options[] = {
-    {OptionId::Encoding, "--encoding", "NAME", N_("utf-8 or cp1251"), N_("utf-8 (the default) or cp1251, the Windows-1251 bytes"), applyEncoding},
+    {OptionId::Encoding, "--encoding", N_("NAME"), N_("utf-8 or cp1251"), N_("utf-8 (the default) or cp1251, the Windows-1251 bytes"), applyEncoding},
     {OptionId::Variant, "--variant", "N", N_("a variant number"),
      N_("work the commands for variant N instead of {variant};\nN from {range}, beyond which the RSA formulas\nleave 32 bits"),
      applyVariant},
-    {OptionId::Variants, "--variants", "FROM-TO", N_("a range of variants FROM-TO"),
+    {OptionId::Variants, "--variants", N_("FROM-TO"), N_("a range of variants FROM-TO"),
      N_("every variant from FROM to TO, each from a fresh start;\nwith more than one variant in all (a repeated --variant\ngives more too), each block is headed by a line naming it"),
      applyVariantRange},
     {OptionId::Crlf, "--crlf", "", "", N_("end every line with CR LF, for Windows programs such as\nNotepad or Word"), applyCrlf},
@@ -160,10 +160,10 @@ constexpr Option options[] = {
      N_("check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
      "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}"),
      applyCheck},
-    {OptionId::Roster, "--roster", "FILE", N_("a CSV file with the columns file and variant"),
+    {OptionId::Roster, "--roster", N_("FILE"), N_("a CSV file with the columns file and variant"),
      N_("with --check, the student's variant of each REPORT from\nFILE, a CSV file whose header row names the columns\nfile, variant and maybe name"),
      applyRoster},
-    {OptionId::Require, "--require", "LIST", N_("commands separated by commas, such as des,rsa,elgamal"),
+    {OptionId::Require, "--require", N_("LIST"), N_("commands separated by commas, such as des,rsa,elgamal"),
      N_("with --check, the protocols every report must hold,\nfor instance des,rsa,elgamal"),
      applyRequire},
     {OptionId::Table, "--table", "", "",
@@ -211,8 +211,11 @@ std::string helpFor(const CommandTable &table)
     for (const Option &option : options) {
         std::string usage = "  " + std::string(option.name);
         if (!option.value.empty())
-            usage += "=" + std::string(option.value);
-        usage.resize(std::max(column, usage.size() + 1), ' ');
+            usage += std::string("=") + (option.value == "N" ? "N" : tr(option.value.data()));
+        // Padded by characters, not bytes: a translated value may be Cyrillic.
+        const auto width = static_cast<std::size_t>(std::count_if(
+            usage.begin(), usage.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        usage.append(width < column ? column - width : 1, ' ');
         std::string help = replaced(tr(option.help.data()), "{variant}", std::to_string(studentVariant));
         help = replaced(help, "{range}", variantRangeText());
         help = replaced(help, "{largest}", fill(tr("{1} GiB"), {std::to_string(largestReportGiB)}));

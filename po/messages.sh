@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# messages.sh SOURCE POT: the messages of the programs' sources, as xgettext
+# finds them by tr(), trn() and N_(), into POT.
+set -euo pipefail
+source=$1 pot=$2
+cd "$source"
+xgettext --from-code=UTF-8 --language=C++ --keyword=tr --keyword=trn:1,2 --keyword=N_ --no-wrap \
+    --package-name=cryptolab --omit-header -o "$pot" \
+    $(find log text des pubkey commands check console shell -name '*.cpp' -o -name '*.h' | sort)
