@@ -144,9 +144,12 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     Output out(streams.out);
     int status = 0;
     switch (request.action) {
-    case ConsoleRequest::Action::Help:
-        out.write(consoleHelpText(table));
+    case ConsoleRequest::Action::Help: {
+        // The help is for the terminal, in its language and character set.
+        const std::string help = consoleHelpText(table);
+        out.write(streams.messagesInWindows1251 ? toWindows1251(help).value_or(help) : help);
         break;
+    }
     case ConsoleRequest::Action::Version:
         out.write(std::string(programName) + " " + std::string(version) + "\n");
         break;
@@ -155,7 +158,11 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
         break;
     case ConsoleRequest::Action::Table: {
         // RFC 4180 ends its records with CR LF.
-        StreamLog log(out, request.windows1251, request.crlf || request.csv);
+        // The aligned table, whose header is in the user's language, is for
+        // the terminal unless an encoding is asked for; the CSV is a file.
+        const bool windows1251 =
+            request.encodingGiven || request.csv ? request.windows1251 : streams.messagesInWindows1251;
+        StreamLog log(out, windows1251, request.crlf || request.csv);
         const VariantRange student{studentVariant, studentVariant};
         writeKeyTable(log,
                       request.variants.empty() ? std::span<const VariantRange>(&student, 1)

@@ -68,7 +68,7 @@ cmp -s "$work/a" "$work/b" && pass || fail "two runs differ"
     fail "--variants 97-104"
 
 # Under a Windows-1251 locale the arguments are read, and the messages
-# written, in that code page.
+# written, in that code page (and in Russian).
 if command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ru_RU ]; then
     mkdir -p "$work/locales"
     localedef -i ru_RU -f CP1251 "$work/locales/ru_RU.CP1251" >/dev/null 2>&1
@@ -77,7 +77,7 @@ if command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ru_RU ]; then
     [ $? -eq 0 ] && cmp -s "$work/out" <("$cryptolab" elgamal) && pass ||
         fail "'Эль-Гаммаля' in Windows-1251 under ru_RU.CP1251: $(cat "$work/err")"
     LOCPATH=$work/locales LC_ALL=ru_RU.CP1251 "$cryptolab" "$elgamal_cp1251"x 2>"$work/err"
-    expected=$(printf "cryptolab: unknown command 'Эль-Гаммаляx'; the commands are DES (des), RSA (rsa), Эль-Гаммаля (elgamal)" |
+    expected=$(printf "cryptolab: неизвестная команда 'Эль-Гаммаляx'; команды: DES (des), RSA (rsa), Эль-Гаммаля (elgamal)" |
         iconv -f UTF-8 -t CP1251)
     [ "$(cat "$work/err")" = "$expected" ] && pass || fail "the message under ru_RU.CP1251 is not in Windows-1251"
 else

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The programs' messages in Russian under a Russian locale, in its character
+# set, and exactly in English under any other; and the Russian catalogue
+# complete: a message added to the source without its translation fails.
+set -u
+cryptolab=$1 project1=$2 source=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/testlib.sh"
+for tool in xgettext msgmerge msgfmt msgexec localedef iconv; do
+    command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+
+# The catalogue against the messages the source has now.
+bash "$source/po/messages.sh" "$source" "$work/cryptolab.pot"
+msgmerge --no-wrap -q "$source/po/ru.po" "$work/cryptolab.pot" -o "$work/merged.po"
+statistics=$(msgfmt --check --statistics -o /dev/null "$work/merged.po" 2>&1)
+grep -Eq '^[0-9]+ translated messages\.$' <<<"$statistics" && pass ||
+    fail "po/ru.po is not complete: $statistics (cmake --build build --target update-po, then translate)"
+# Each translation keeps the places {1}, {2}, ... of its message.
+msgexec -i "$work/merged.po" sh -c '
+    [ -z "$MSGEXEC_MSGID" ] && exit 0
+    want=$(printf %s "$MSGEXEC_MSGID" | grep -o "{[1-9]}" | sort -u | tr -d "\n")
+    got=$(cat | grep -o "{[1-9]}" | sort -u | tr -d "\n")
+    [ "$want" = "$got" ] || echo "$MSGEXEC_MSGID"' >"$work/places"
+[ ! -s "$work/places" ] && pass || fail "translations that lose or add a place: $(head -3 "$work/places")"
+
+mkdir -p "$work/locales"
+localedef -i ru_RU -f UTF-8 "$work/locales/ru_RU.UTF-8" >/dev/null 2>&1 &&
+    localedef -i ru_RU -f CP1251 "$work/locales/ru_RU.CP1251" >/dev/null 2>&1 ||
+    { echo "FAIL: localedef cannot make the Russian locales (Debian's locales package)"; exit 1; }
+export LOCPATH=$work/locales
+
+# Reports with 1, 2 and 5 problems: M1 of variant 97 written 95, and then
+# the first cell of the rows at lines 10, 12, 14 and 16 turned; and one
+# that is empty.
+"$cryptolab" --variant 97 des rsa >"$work/right.txt"
+for count in 1 2 5; do
+    awk -v n="$count" '
+        NR == 2 { sub(/^M1=97$/, "M1=95") }
+        NR >= 10 && NR <= 16 && NR % 2 == 0 && (NR - 10) / 2 < n - 1 {
+            if (sub(/^  0/, "  1") == 0) sub(/^  1/, "  0")
+        }
+        { print }' "$work/right.txt" >"$work/$count.txt"
+done
+: >"$work/empty.txt"
+
+# under LOCALE-SETTING EXPECTED-LINE ARGS...: under the setting (LANG=..., or
+# LC_ALL=...), some line of what the program prints on either stream, in
+# UTF-8, is EXPECTED, and the bytes are in the locale's character set.
+under() {
+    local setting=$1 expected=$2
+    shift 2
+    env -u LC_ALL -u LANGUAGE -u LC_MESSAGES "$setting" "$@" >"$work/out" 2>&1
+    local text
+    if [[ $setting == *CP1251 ]]; then
+        text=$(iconv -f CP1251 -t UTF-8 "$work/out") || { fail "$setting ${*##*/}: not Windows-1251"; return; }
+    else
+        text=$(cat "$work/out")
+    fi
+    grep -qxF -- "$expected" <<<"$text" && pass || fail "$setting ${*##*/}: no line '$expected' in: $(head -3 <<<"$text")"
+}
+
+for setting in LANG=ru_RU.UTF-8 LC_ALL=ru_RU.CP1251; do
+    under "$setting" "Использование: cryptolab [ПАРАМЕТР]... КОМАНДА..." "$cryptolab" --help
+    under "$setting" "cryptolab: неизвестный параметр '--fast'; параметры: --encoding, --variant, --variants, --crlf, --check, --roster, --require, --table, --csv, --help и --version" "$cryptolab" --fast
+    under "$setting" "cryptolab: варианта 99999 нет: варианты — от -42 до 9242" "$cryptolab" --variant 99999 des
+    under "$setting" "$work/1.txt:2: неверная строка: должно быть 'M1=97', в отчёте 'M1=95'" \
+        "$cryptolab" --check --variant 97 "$work/1.txt"
+    under "$setting" "$work/1.txt: вариант 97, DES RSA: 1 ошибка" "$cryptolab" --check --variant 97 "$work/1.txt"
+    under "$setting" "$work/2.txt: вариант 97, DES RSA: 2 ошибки" "$cryptolab" --check --variant 97 "$work/2.txt"
+    under "$setting" "$work/5.txt: вариант 97, DES RSA: 5 ошибок" "$cryptolab" --check --variant 97 "$work/5.txt"
+    under "$setting" "3 отчёта: верных 0, с ошибками 2, не проверено 1" "$cryptolab" --check --variant 97 "$work/1.txt" "$work/2.txt" "$work/empty.txt"
+    under "$setting" "cryptolab: $work/empty.txt: пуст" "$cryptolab" --check "$work/empty.txt"
+    under "$setting" "Использование: Project1 [--variant=N] [ПАРАМЕТР-QT]..." "$project1" --help
+    under "$setting" "Project1: параметр '--variant' задан дважды: окно считает один вариант" "$project1" --variant 1 --variant 2
+done
+
+# Under any other locale, the English messages exactly as without one.
+for args in "--help" "--fast" "--check --variant 97 $work/1.txt $work/2.txt $work/empty.txt"; do
+    env -u LC_ALL -u LANGUAGE -u LC_MESSAGES LANG=C.UTF-8 "$cryptolab" $args >"$work/c" 2>&1
+    env -u LC_ALL -u LANGUAGE -u LC_MESSAGES -u LANG "$cryptolab" $args >"$work/none" 2>&1
+    cmp -s "$work/c" "$work/none" && pass || fail "cryptolab $args differs under C.UTF-8"
+done
+under LANG=C.UTF-8 "$work/2.txt: variant 97, DES RSA: 2 problems" "$cryptolab" --check --variant 97 "$work/2.txt"
+under LANG=C.UTF-8 "Usage: Project1 [--variant=N] [QT-OPTION]..." "$project1" --help
+
+finish
