@@ -15,6 +15,19 @@ for program in Project1 cryptolab; do
 done
 [ "$("$prefix/bin/cryptolab" des | wc -l)" -eq 109 ] && pass || fail "the installed cryptolab does not run"
 
+# The installed programs find their Russian messages in share/locale.
+[ -f "$prefix/share/locale/ru/LC_MESSAGES/cryptolab.mo" ] && pass || fail "no share/locale/ru/LC_MESSAGES/cryptolab.mo"
+mkdir -p "$prefix/locales"
+if localedef -i ru_RU -f UTF-8 "$prefix/locales/ru_RU.UTF-8" >/dev/null 2>&1; then
+    said=$(env -u LC_ALL -u LANGUAGE LOCPATH=$prefix/locales LANG=ru_RU.UTF-8 "$prefix/bin/cryptolab" --fast 2>&1)
+    [[ $said == "cryptolab: неизвестный параметр '--fast'"* ]] && pass || fail "the installed cryptolab in Russian: $said"
+else
+    fail "localedef cannot make ru_RU.UTF-8"
+fi
+for program in cryptolab Project1; do
+    [ -f "$prefix/share/man/ru/man1/$program.1.gz" ] && pass || fail "no Russian manual page of $program"
+done
+
 entry=$prefix/share/applications/cryptolab.desktop
 if [ -f "$entry" ]; then
     out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] && pass || fail "desktop-file-validate: $out"

@@ -76,6 +76,24 @@ for setting in LANG=ru_RU.UTF-8 LC_ALL=ru_RU.CP1251; do
     under "$setting" "Project1: параметр '--variant' задан дважды: окно считает один вариант" "$project1" --variant 1 --variant 2
 done
 
+# The Russian manual pages say what the Russian help says: every option, the
+# range of variants and each command's summary; man finds nothing amiss.
+for program in cryptolab Project1; do
+    manual=$source/doc/ru/$program.1
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
+    [ -z "$warnings" ] && pass || fail "doc/ru/$program.1: $warnings"
+    text=$(sed 's/\\-/-/g' "$manual")
+    if [ $program = cryptolab ]; then help=$(LANG=ru_RU.UTF-8 "$cryptolab" --help); else help=$(LANG=ru_RU.UTF-8 "$project1" --help); fi
+    for option in $(grep -o -- '--[a-z0-9-]*' <<<"$help" | sort -u); do
+        grep -qF -- "$option" <<<"$text" || fail "doc/ru/$program.1 lacks $option"
+    done
+    range=$(grep -o 'N от [-0-9]* до [0-9]*' <<<"$help" | head -1 | sed 's/^N //')
+    [ -n "$range" ] && grep -qF -- "$range" <<<"$text" && pass || fail "doc/ru/$program.1 lacks the range '$range'"
+done
+while read -r summary; do
+    grep -qF -- "$summary" "$source/doc/ru/cryptolab.1" && pass || fail "doc/ru/cryptolab.1 lacks '$summary'"
+done < <(LANG=ru_RU.UTF-8 "$cryptolab" --help | grep -E '^      .*, строк: [0-9]+$' | sed 's/^ *//')
+
 # Under any other locale, the English messages exactly as without one.
 for args in "--help" "--fast" "--check --variant 97 $work/1.txt $work/2.txt $work/empty.txt"; do
     env -u LC_ALL -u LANGUAGE -u LC_MESSAGES LANG=C.UTF-8 "$cryptolab" $args >"$work/c" 2>&1
