@@ -257,7 +257,7 @@ public:
 
 private:
     void problem(std::size_t index, std::string text) { findings_.push_back({index + 1, false, std::move(text)}); }
-    void note(std::size_t index, std::string text)
+    void note(std::size_t index, std::string_view text)
     {
         findings_.push_back({index + 1, true, noteText(text)});
     }
