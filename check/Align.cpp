@@ -30,11 +30,6 @@ std::uint32_t likenessCost(Likeness likeness)
     return infinite;
 }
 
-bool equalNumbers(const LineShape &a, const LineShape &b)
-{
-    return a.numbers == b.numbers && a.numberCount == b.numberCount;
-}
-
 // Whether one line as two (or two as one) keeps the numbers and, near
 // enough, the words. The hashes settle the usual case, a row broken between
 // two cells; the texts are compared only when the numbers agree.
@@ -44,7 +39,7 @@ bool sameWhenJoined(std::string_view whole, const LineShape &wholeShape, std::st
     if (firstShape.blank() || secondShape.blank() || wholeShape.blank())
         return false;
     const LineShape both = joined(firstShape, secondShape);
-    if (match == Match::Exact && !equalNumbers(both, wholeShape))
+    if (match == Match::Exact && !sameNumbers(both, wholeShape))
         return false;
     if (both.shape == wholeShape.shape && both.shapeLength == wholeShape.shapeLength)
         return true;

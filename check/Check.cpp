@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <map>
 #include <unordered_map>
 
 namespace {
@@ -30,7 +29,6 @@ private:
         ends.push_back(storage.size());
     }
 };
-
 
 // The lines a command prints from a generator's state, with their shapes,
 // and the state it leaves.
@@ -80,11 +78,6 @@ Run simulate(const Command &command, Generator generator, std::int32_t variant, 
     if (shapes == Shapes::Now)
         run.addShapes();
     return run;
-}
-
-bool sameNumbers(const LineShape &a, const LineShape &b)
-{
-    return a.numbers == b.numbers && a.numberCount == b.numberCount;
 }
 
 // A lone line is too weak a sign of a protocol; three of its lines in order

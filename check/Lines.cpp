@@ -197,8 +197,7 @@ Likeness compareLines(std::string_view expected, const LineShape &expectedShape,
         return Likeness::Same;
     if (expectedShape.blank() || foundShape.blank())
         return Likeness::Unlike;
-    const bool sameNumbers =
-        expectedShape.numbers == foundShape.numbers && expectedShape.numberCount == foundShape.numberCount;
+
     const bool sameShape =
         expectedShape.shape == foundShape.shape && expectedShape.shapeLength == foundShape.shapeLength;
     if (!sameShape) {
@@ -212,5 +211,5 @@ Likeness compareLines(std::string_view expected, const LineShape &expectedShape,
             && !(wordsMayBe && similarWords(expected, found)))
             return Likeness::Unlike;
     }
-    return sameNumbers ? Likeness::OtherWords : Likeness::OtherNumbers;
+    return sameNumbers(expectedShape, foundShape) ? Likeness::OtherWords : Likeness::OtherNumbers;
 }

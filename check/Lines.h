@@ -27,6 +27,12 @@ struct LineShape {
 
 LineShape shapeOf(std::string_view line);
 
+// Whether two lines hold the same numbers in the same order.
+inline bool sameNumbers(const LineShape &a, const LineShape &b)
+{
+    return a.numbers == b.numbers && a.numberCount == b.numberCount;
+}
+
 // The shape itself, for the rare comparison that the hashes cannot settle.
 std::string shapeText(std::string_view line);
 
