@@ -224,7 +224,7 @@ public:
         ReportCheck result;
         const std::vector<Block> blocks = findBlocks();
         if (blocks.empty()) {
-            result.trouble = "holds no protocol";
+            result.trouble = tr("holds no protocol");
             return result;
         }
         result.studentVariant = options_.studentVariant ? options_.studentVariant : variantFromTitle(blocks.front());
@@ -496,19 +496,6 @@ private:
         return shown;
     }
 
-    bool drawsAgree(const ProtocolTraits &traits, const std::vector<std::size_t> &shown, const Run &run) const
-    {
-        std::size_t compared = 0;
-        for (const DrawLine &draw : traits.draws) {
-            if (draw.position >= run.shapes.size() || shown[draw.position] == none)
-                continue;
-            ++compared;
-            if (!sameNumbers(run.shapes[draw.position], shapes_[shown[draw.position]]))
-                return false;
-        }
-        return compared != 0;
-    }
-
     // Whether the command's draw lines from the generator's state are the
     // report's: the lines are only counted and the draw lines compared,
     // which makes trying a place of the sequence several times cheaper than
@@ -646,14 +633,12 @@ private:
                               {clickList()}));
             return run;
         }
-        if (const auto same = earlier.find(signature); same != earlier.end()) {
-            Run run = simulate(command, same->second.start, variant);
-            if (drawsAgree(traits, shown, run)) {
-                note(at, fill(tr("the draws repeat those of the block at line {1} (the program started again, or the "
-                                 "block copied)"),
-                              {std::to_string(same->second.line + 1)}));
-                return run;
-            }
+        if (const auto same = earlier.find(signature);
+            same != earlier.end() && drawsAgreeFrom(command, same->second.start, variant, shown)) {
+            note(at, fill(tr("the draws repeat those of the block at line {1} (the program started again, or the "
+                             "block copied)"),
+                          {std::to_string(same->second.line + 1)}));
+            return simulate(command, same->second.start, variant);
         }
         return {};
     }

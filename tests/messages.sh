@@ -44,6 +44,7 @@ for count in 1 2 5; do
         { print }' "$work/right.txt" >"$work/$count.txt"
 done
 : >"$work/empty.txt"
+printf 'Отчёт по лабораторной работе\n' >"$work/notes.txt"
 
 # under LOCALE-SETTING EXPECTED-LINE ARGS...: under the setting (LANG=..., or
 # LC_ALL=...), some line of what the program prints on either stream, in
@@ -72,6 +73,7 @@ for setting in LANG=ru_RU.UTF-8 LC_ALL=ru_RU.CP1251; do
     under "$setting" "$work/5.txt: вариант 97, DES RSA: 5 ошибок" "$cryptolab" --check --variant 97 "$work/5.txt"
     under "$setting" "3 отчёта: верных 0, с ошибками 2, не проверено 1" "$cryptolab" --check --variant 97 "$work/1.txt" "$work/2.txt" "$work/empty.txt"
     under "$setting" "cryptolab: $work/empty.txt: пуст" "$cryptolab" --check "$work/empty.txt"
+    under "$setting" "cryptolab: $work/notes.txt: не содержит ни одного протокола" "$cryptolab" --check "$work/notes.txt"
     under "$setting" "Использование: Project1 [--variant=N] [ПАРАМЕТР-QT]..." "$project1" --help
     under "$setting" "Project1: параметр '--variant' задан дважды: окно считает один вариант" "$project1" --variant 1 --variant 2
 done
