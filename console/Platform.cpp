@@ -47,24 +47,7 @@ std::FILE *openForReading(const std::string &name)
 
 #include "text/Windows1251.h"
 
-#include <clocale>
-#include <langinfo.h>
 #include <optional>
-#include <string_view>
-
-namespace {
-
-bool localeIsWindows1251()
-{
-    static const bool windows1251 = [] {
-        std::setlocale(LC_CTYPE, "");
-        const std::string_view codeset = nl_langinfo(CODESET);
-        return codeset == "CP1251" || codeset == "WINDOWS-1251" || codeset == "MS-CYRL";
-    }();
-    return windows1251;
-}
-
-} // namespace
 
 std::vector<std::string> commandLineArguments(int argc, char **argv)
 {

@@ -11,15 +11,11 @@
 #include <QWindow>
 
 #include <cerrno>
-#include <clocale>
-#ifndef _WIN32
-#include <langinfo.h>
-#endif
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,16 +27,7 @@ namespace {
 // character set, as it is for a Russian locale of that code page.
 std::string forTerminal(const std::string &text)
 {
-    static const bool windows1251 = [] {
-#ifdef _WIN32
-        return false; // Qt for Windows writes its console's text itself
-#else
-        std::setlocale(LC_CTYPE, "");
-        const std::string codeset = nl_langinfo(CODESET);
-        return codeset == "CP1251" || codeset == "WINDOWS-1251";
-#endif
-    }();
-    if (windows1251) {
+    if (localeIsWindows1251()) {
         if (std::optional<std::string> bytes = toWindows1251(text))
             return *bytes;
     }

@@ -16,26 +16,6 @@ std::optional<std::string> windows1251Bytes(QStringView text)
     return toWindows1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-// Where the text holds the first character that Windows-1251 lacks.
-QString unencodableCharacter(const QString &text)
-{
-    qsizetype line = 1;
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-        const QStringView character = QStringView(text).mid(at, length);
-        if (!windows1251Bytes(character)) {
-            const char32_t code = length == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-            return QStringLiteral("символ «%1» (U+%2) в строке %3 нельзя записать в кодировке Windows-1251")
-                .arg(character.toString(), QString::number(code, 16).toUpper().rightJustified(4, u'0'))
-                .arg(line);
-        }
-        if (text[at] == u'\n')
-            ++line;
-        at += length;
-    }
-    return QStringLiteral("текст нельзя записать в кодировке Windows-1251");
-}
-
 } // namespace
 
 EncodedProtocol encodeProtocol(const QString &text, ProtocolEncoding encoding)
@@ -46,7 +26,7 @@ EncodedProtocol encodeProtocol(const QString &text, ProtocolEncoding encoding)
     crlf.replace(u'\n', QStringLiteral("\r\n"));
     const std::optional<std::string> bytes = windows1251Bytes(crlf);
     if (!bytes)
-        return {{}, unencodableCharacter(text)};
+        return {{}, QString::fromStdString(unencodableCharacter(text.toStdString()))};
     return {QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), {}};
 }
 

@@ -113,7 +113,7 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
     connect(Button2, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button2Click, Button2); });
     connect(Button3, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button3Click, Button3); });
 
-    // The window's actions, so that their keys work wherever the focus is.
+    // The window's action, so that Ctrl+S works wherever the focus is.
     auto *save = new QAction(QStringLiteral("Сохранить протокол…"), this);
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, &TForm1::saveProtocol);

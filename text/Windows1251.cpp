@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <clocale>
+#include <langinfo.h>
+#endif
 
 namespace {
 
@@ -118,4 +124,41 @@ bool isUtf8(std::string_view text)
         }
     }
     return true;
+}
+
+std::string unencodableCharacter(std::string_view utf8)
+{
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string_view character = utf8.substr(at, length);
+        if (!toWindows1251(character)) {
+            char32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+            for (std::size_t k = 1; k < character.size(); ++k)
+                code = code << 6 | (static_cast<unsigned char>(character[k]) & 0x3Fu);
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
+            return "символ «" + std::string(character) + "» (U+" + hex + ") в строке " + std::to_string(line)
+                   + " нельзя записать в кодировке Windows-1251";
+        }
+        if (utf8[at] == '\n')
+            ++line;
+        at += length;
+    }
+    return "текст нельзя записать в кодировке Windows-1251";
+}
+
+bool localeIsWindows1251()
+{
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+    return false;
+#else
+    static const bool windows1251 = [] {
+        std::setlocale(LC_CTYPE, "");
+        const std::string_view codeset = nl_langinfo(CODESET);
+        return codeset == "CP1251" || codeset == "WINDOWS-1251" || codeset == "MS-CYRL";
+    }();
+    return windows1251;
+#endif
 }

@@ -18,3 +18,12 @@ std::optional<std::string> fromWindows1251(std::string_view bytes);
 // Whether text is well-formed UTF-8: no stray, overlong or surrogate
 // sequences.
 bool isUtf8(std::string_view text);
+
+// Where a UTF-8 text holds the first character Windows-1251 lacks, as the
+// window and the page tell the user (in Russian): "символ «Ω» (U+03A9) в
+// строке 2 нельзя записать в кодировке Windows-1251".
+std::string unencodableCharacter(std::string_view utf8);
+
+// Whether the locale's character set is Windows-1251 (LC_CTYPE from the
+// environment); never on Windows, whose consoles have their own code page.
+bool localeIsWindows1251();

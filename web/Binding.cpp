@@ -103,31 +103,6 @@ val uint8Array(const std::string &bytes)
         .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char *>(bytes.data())));
 }
 
-// The first character of text that Windows-1251 lacks, with its line, as
-// the window says it.
-std::string unencodable(const std::string &text)
-{
-    std::size_t line = 1;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::string character = text.substr(at, length);
-        if (!toWindows1251(character)) {
-            char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-            for (std::size_t k = 1; k < character.size(); ++k)
-                code = code << 6 | (static_cast<unsigned char>(character[k]) & 0x3F);
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
-            return "символ «" + character + "» (U+" + hex + ") в строке " + std::to_string(line)
-                   + " нельзя записать в кодировке Windows-1251";
-        }
-        if (text[at] == '\n')
-            ++line;
-        at += length;
-    }
-    return "текст нельзя записать в кодировке Windows-1251";
-}
-
 // The log's text as a Windows file: Windows-1251 with CR LF, or why not.
 val windows1251File(const std::string &text)
 {
@@ -137,7 +112,7 @@ val windows1251File(const std::string &text)
         result.set("error", std::string());
     } else {
         result.set("bytes", val::null());
-        result.set("error", unencodable(text));
+        result.set("error", unencodableCharacter(text));
     }
     return result;
 }
