@@ -226,6 +226,12 @@ Roster readRoster(std::string_view bytes)
     return roster;
 }
 
+std::string rosterTrouble(std::string_view rosterName, const Roster &roster)
+{
+    const bool atLine = !roster.trouble.empty() && roster.trouble[0] >= '0' && roster.trouble[0] <= '9';
+    return shownName(rosterName) + (atLine ? ":" : ": ") + roster.trouble;
+}
+
 Roster::Row *rosterRow(Roster &roster, std::string_view report)
 {
     for (Roster::Row &row : roster.rows)

@@ -31,6 +31,10 @@ struct Roster {
 
 Roster readRoster(std::string_view bytes);
 
+// Why the roster cannot be used, as a message names it: "NAME:LINE: what",
+// or "NAME: what" when no line is to blame.
+std::string rosterTrouble(std::string_view rosterName, const Roster &roster);
+
 // The roster's row for a report named as on the command line, matched as
 // given or by its base name; nullptr when there is none.
 Roster::Row *rosterRow(Roster &roster, std::string_view report);

@@ -9,7 +9,6 @@
 #include "text/Translate.h"
 #include "text/Windows1251.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -93,8 +92,7 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
         const std::string trouble = readReport(streams, request.roster, bytes);
         roster = trouble.empty() ? readRoster(bytes) : Roster{{}, trouble};
         if (!roster.trouble.empty()) {
-            writeMessage(streams, shownName(request.roster) + ":" + (std::isdigit(static_cast<unsigned char>(roster.trouble[0])) ? "" : " ")
-                                      + roster.trouble);
+            writeMessage(streams, rosterTrouble(request.roster, roster));
             return 2;
         }
     }

@@ -139,8 +139,7 @@ val checkReports(const val &files, const val &roster, const val &required, const
         rosterName = roster["name"].as<std::string>();
         group = readRoster(bytesOf(roster["bytes"]));
         if (!group.trouble.empty()) {
-            const bool atLine = group.trouble[0] >= '0' && group.trouble[0] <= '9';
-            result.set("rosterTrouble", shownName(rosterName) + (atLine ? ":" : ": ") + group.trouble);
+            result.set("rosterTrouble", rosterTrouble(rosterName, group));
             return result;
         }
     }
