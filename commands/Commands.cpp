@@ -50,10 +50,15 @@ std::string variantRangeText()
     return fill(tr("{1} to {2}"), {std::to_string(smallestVariant), std::to_string(largestVariant)});
 }
 
-std::variant<std::int32_t, UsageError> parseVariant(std::string_view text)
+bool isVariantNumber(std::string_view text)
 {
     const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::variant<std::int32_t, UsageError> parseVariant(std::string_view text)
+{
+    if (!isVariantNumber(text))
         return UsageError{fill(tr("{1} is not a variant number"), {quoted(text)})};
     std::int64_t value = 0;
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);

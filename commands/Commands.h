@@ -42,9 +42,12 @@ struct UsageError {
     std::string message;
 };
 
-// A variant number as a command line gives it: an optional minus sign and
-// decimal digits, nothing around them. Any such number outside the range,
-// however long, is out of range.
+// Whether text is written as a variant number is: an optional minus sign and
+// decimal digits, nothing around them; in the range or not.
+bool isVariantNumber(std::string_view text);
+
+// A variant number as a command line gives it (see isVariantNumber). Any
+// such number outside the range, however long, is out of range.
 std::variant<std::int32_t, UsageError> parseVariant(std::string_view text);
 
 // The variants from first to last, first <= last.

@@ -2,6 +2,7 @@
 
 #include "CommandButton.h"
 #include "Memo.h"
+#include "VariantDialog.h"
 #include "pubkey/Numbers.h"
 #include "text/ErrorReport.h"
 
@@ -119,6 +120,9 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
     connect(save, &QAction::triggered, this, &TForm1::saveProtocol);
     addAction(save);
     Memo1->addContextMenuAction(save);
+    auto *variant = new QAction(QStringLiteral("Вариант…"), this);
+    connect(variant, &QAction::triggered, this, &TForm1::chooseVariant);
+    Memo1->addContextMenuAction(variant);
 }
 
 void TForm1::Button1Click(QObject *)
@@ -189,6 +193,13 @@ void TForm1::saveProtocol()
         return;
     }
     lastSaved_ = target->fileName;
+}
+
+void TForm1::chooseVariant()
+{
+    VariantDialog dialog(variant_, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.variant())
+        setVariant(*dialog.variant());
 }
 
 // A key that a button has no use for comes to the window: undo and redo then

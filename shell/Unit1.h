@@ -19,7 +19,8 @@ class Memo;
 // The main window: the log Memo1 and a button for each worked example.
 // Every button runs its example synchronously; an error the example raises is
 // reported in a message box and the window goes on. Ctrl+S, or the first
-// entry of the log's context menu, saves the log to a file; Ctrl+Z and the
+// entry of the log's context menu, saves the log to a file; the second,
+// "Вариант…", chooses the variant of the clicks after it; Ctrl+Z and the
 // redo keys act on the log wherever the focus is.
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -55,6 +56,10 @@ public:
     // failure is reported in a message box and changes nothing: the file
     // keeps what it held, the log goes on.
     void saveProtocol();
+
+    // Asks for a variant in a dialog; when one is given, the clicks after
+    // it work that variant, as with setVariant. The log keeps its text.
+    void chooseVariant();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

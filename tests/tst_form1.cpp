@@ -1,4 +1,5 @@
 #include "shell/Unit1.h"
+#include "shell/VariantDialog.h"
 #include "pubkey/Generator.h"
 #include "pubkey/Numbers.h"
 #include "VectorLog.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -73,6 +76,40 @@ MessageBoxSeen closeMessageBox(const std::function<void()> &action)
     poll.start(10);
     action();
     return seen;
+}
+
+// Runs action, which is expected to open the variant dialog, and types each
+// of entries into its field in turn, each followed by Enter; cancels the
+// dialog if it is still open after the last. Returns the refusal shown after
+// each entry the dialog did not take.
+QStringList answerVariantDialog(const std::function<void()> &action, QStringList entries)
+{
+    QStringList refusals;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<VariantDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (entries.isEmpty()) {
+            poll.stop();
+            dialog->reject();
+            return;
+        }
+        auto *field = dialog->findChild<QLineEdit *>("variant");
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, entries.takeFirst());
+        QTest::keyClick(field, Qt::Key_Return);
+        if (!dialog->isVisible()) {
+            poll.stop();
+            return;
+        }
+        const auto *refusal = dialog->findChild<QLabel *>("refusal");
+        refusals.append(refusal->isVisible() ? refusal->text() : QString("(no refusal shown)"));
+    });
+    poll.start(10);
+    action();
+    return refusals;
 }
 
 // The lines 'cryptolab ARGS...' prints; the console's path is in
@@ -473,10 +510,11 @@ private slots:
         QVERIFY(actions.size() > 2);
         QCOMPARE(actions[0]->text(), QString("Сохранить протокол…"));
         QCOMPARE(actions[0]->shortcut(), QKeySequence(QKeySequence::Save));
-        QVERIFY(actions[1]->isSeparator());
+        QCOMPARE(actions[1]->text(), QString("Вариант…"));
+        QVERIFY(actions[2]->isSeparator());
         const std::unique_ptr<QMenu> standard(memo()->createStandardContextMenu());
         QStringList own, qt;
-        for (const QAction *action : actions.mid(2))
+        for (const QAction *action : actions.mid(3))
             own.append(action->text());
         for (const QAction *action : standard->actions())
             qt.append(action->text());
@@ -484,6 +522,57 @@ private slots:
         menu->close();
         // The action changes nothing of the window's controls.
         QCOMPARE(form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 4);
+    }
+
+    // The variant chosen from the log's menu, for a window started without
+    // --variant: refused entries leave the dialog open and change nothing.
+    void variantFromTheMenu_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::addColumn<int>("variant"); // 0: the dialog was cancelled
+        QTest::newRow("97") << QStringList{"97"} << QStringList{} << 97;
+        QTest::newRow("the smallest") << QStringList{"-42"} << QStringList{} << -42;
+        QTest::newRow("out of range, then 97")
+            << QStringList{"99999", "97"} << QStringList{"Варианта 99999 нет: варианты — от -42 до 9242."} << 97;
+        QTest::newRow("not a number")
+            << QStringList{"abc"} << QStringList{"«abc» — не номер варианта: введите целое число от -42 до 9242."}
+            << 0;
+        QTest::newRow("a fraction, then empty")
+            << QStringList{"97.5", ""}
+            << QStringList{"«97.5» — не номер варианта: введите целое число от -42 до 9242.",
+                           "Введите номер варианта: целое число от -42 до 9242."}
+            << 0;
+        QTest::newRow("9243") << QStringList{"9243"} << QStringList{"Варианта 9243 нет: варианты — от -42 до 9242."}
+                              << 0;
+    }
+
+    void variantFromTheMenu()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, refusals);
+        QFETCH(int, variant);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        const QString before = memo()->toPlainText();
+        QMenu *menu = openContextMenu(memo());
+        QVERIFY(menu);
+        const QStringList seen = answerVariantDialog([menu] { menu->actions().value(1)->trigger(); }, entries);
+        menu->close();
+        QCOMPARE(seen, refusals);
+        QCOMPARE(memo()->toPlainText(), before);
+        QCOMPARE(form->windowTitle(), variant ? QString("Form1 — вариант %1").arg(variant) : QString("Form1"));
+        QTest::mouseClick(button("Button1"), Qt::LeftButton);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        // The clicks after the choice work the chosen variant, as the
+        // console does; the generator goes on from the first RSA click.
+        const std::int32_t chosen = variant ? variant : studentVariant;
+        QCOMPARE(memo()->toPlainText().section('\n', 20, 128) + '\n', console({"--variant", QString::number(chosen), "des"}));
+        VectorLog log;
+        Generator fresh;
+        programCommands()[1].run(log, fresh, studentVariant);
+        programCommands()[0].run(log, fresh, chosen);
+        programCommands()[1].run(log, fresh, chosen);
+        QCOMPARE(memo()->toPlainText(), QString::fromStdString(log.text()));
     }
 
     void saveDialogStartsFromTheVariantsFile()

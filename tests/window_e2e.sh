@@ -129,6 +129,43 @@ sleep 0.3
 click "${des[@]}"
 expect_log "then Tab, Space and a click" DES RSA elgamal rsa des
 
+# «Вариант…», the second entry of the log's context menu: a word is
+# refused and the dialog stays; 97 is taken, the title names it and the next
+# click works it, after the log as it was.
+xdotool mousemove --window "$window" "${memo[@]}" click 3
+sleep 0.4
+xdotool key Down Down Return
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Вариант$' | head -1)
+if [ -n "$dialog" ]; then
+    pass
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 abc
+    xdotool key Return
+    sleep 0.4
+    xdotool search --onlyvisible --name '^Вариант$' >/dev/null && pass || fail "the dialog closed on 'abc'"
+    if [ -n "${CRYPTOLAB_SCREENSHOT:-}" ] && command -v import >/dev/null; then
+        import -window root "${CRYPTOLAB_SCREENSHOT%.png}-variant.png"
+    fi
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 97
+    xdotool key Return
+    sleep 0.4
+    xdotool search --onlyvisible --name '^Вариант$' >/dev/null && fail "the dialog stayed open on 97" || pass
+    [ "$(xprop -id "$window" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = "Form1 — вариант 97"' ] && pass ||
+        fail "the title after choosing 97: $(xprop -id "$window" _NET_WM_NAME)"
+    click "${des[@]}"
+    { "$cryptolab" DES RSA elgamal rsa des && "$cryptolab" --variant 97 des; } >"$work/expected"
+    click "${memo[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    xclip -selection clipboard -o >"$work/log" 2>/dev/null
+    cmp -s "$work/log" "$work/expected" && pass ||
+        fail "a DES click after choosing 97: $(diff "$work/log" "$work/expected" | head -5)"
+else
+    fail "«Вариант…» in the context menu opened no dialog named 'Вариант'"
+fi
+
 if [ -n "${CRYPTOLAB_SCREENSHOT:-}" ] && command -v import >/dev/null; then
     xdotool mousemove --window "$window" 0 0
     import -window "$window" "$CRYPTOLAB_SCREENSHOT" && echo "screenshot: $CRYPTOLAB_SCREENSHOT"
