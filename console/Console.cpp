@@ -37,6 +37,8 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message)
 // largest report.
 std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes)
 {
+    if (streams.unmatchedPatternsStay && name.find_first_of("*?") != std::string::npos)
+        return tr("no file matches this pattern");
     std::FILE *file = streams.openReport ? streams.openReport(name) : std::fopen(name.c_str(), "rb");
     if (!file)
         return fill(tr("cannot open: {1}"), {std::strerror(errno)});

@@ -27,6 +27,9 @@ struct ConsoleStreams {
     // Opens a report or a roster, named in UTF-8, for reading bytes;
     // std::fopen when not given.
     std::FILE *(*openReport)(const std::string &name) = nullptr;
+    // A report's name that holds '*' or '?' is a pattern that matched no
+    // file (see unmatchedPatternsStay in Platform.h).
+    bool unmatchedPatternsStay = false;
 };
 
 // The console front end: runs the commands in order from a fresh generator

@@ -2,25 +2,38 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 
-std::vector<std::string> commandLineArguments(int, char **)
+// MinGW-w64's start-up code expands the arguments' wildcards when this is
+// set (the C runtime's own expansion, as Microsoft's setargv gives).
+extern "C" {
+int _dowildcard = -1;
+}
+
+std::vector<std::string> commandLineArguments(int argc, wchar_t **argv)
 {
     std::vector<std::string> args;
-    int count = 0;
-    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    for (int i = 1; i < argc; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
         std::string arg(size > 0 ? size - 1 : 0, '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), size, nullptr, nullptr);
         args.push_back(std::move(arg));
     }
-    LocalFree(wide);
     return args;
+}
+
+bool unmatchedPatternsStay()
+{
+    return true;
+}
+
+bool ownsItsConsole()
+{
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
 }
 
 bool messagesInWindows1251()
@@ -66,6 +79,16 @@ bool messagesInWindows1251()
     return localeIsWindows1251();
 }
 
+bool unmatchedPatternsStay()
+{
+    return false;
+}
+
+bool ownsItsConsole()
+{
+    return false;
+}
+
 void prepareStandardOutput(bool)
 {
 }
@@ -80,3 +103,9 @@ std::FILE *openForReading(const std::string &name)
 }
 
 #endif
+
+void waitForEnter()
+{
+    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
+    }
+}

@@ -8,10 +8,30 @@
 // Everything else goes through the C++ standard library.
 
 // The arguments after the program name, as UTF-8 on every system. On Windows
-// they are read again as UTF-16 from the command line, since argv holds them
-// in the ANSI code page, where "Эль-Гаммаля" may not survive; elsewhere they
-// are recoded from the locale's character set when that is Windows-1251.
+// they come as UTF-16 (the program starts at wmain), since the ANSI code page
+// may not hold "Эль-Гаммаля", with the wildcards in them expanded by the
+// start-up code as the console programs of Windows do: cmd and PowerShell
+// pass "reports\*.txt" on as typed. Elsewhere the shell has expanded them,
+// and the arguments are recoded from the locale's character set when that is
+// Windows-1251.
+#ifdef _WIN32
+std::vector<std::string> commandLineArguments(int argc, wchar_t **argv);
+#else
 std::vector<std::string> commandLineArguments(int argc, char **argv);
+#endif
+
+// Whether a file name that still holds '*' or '?' is a pattern that matched
+// no file: on Windows, where no file name can hold them and the start-up code
+// leaves a pattern that matches nothing as it was.
+bool unmatchedPatternsStay();
+
+// Whether the program has a console of its own, which closes when it ends:
+// on Windows, when it was started from Explorer rather than from cmd,
+// PowerShell or a script, whose console it would share.
+bool ownsItsConsole();
+
+// Waits until the user presses Enter (or standard input ends).
+void waitForEnter();
 
 // Whether messages for the user's terminal go out in Windows-1251: when the
 // locale's character set is that code page. Call after commandLineArguments.

@@ -18,7 +18,7 @@ if ! { cmake -S "$source_dir" -B "$work/build" -G Ninja --toolchain "$source_dir
     exit 1
 fi
 exe=$work/build/cryptolab.exe
-export WINEDEBUG=-all WINEPREFIX=$work/wine
+export WINEDEBUG=-all WINEPREFIX=$work/wine WINE=$wine EXE=$exe WINDOWS_EXE="Z:${exe//\//\\}"
 "$wine" "$exe" --version >/dev/null 2>&1 # makes the prefix once
 
 # same ARGS...: cryptolab.exe under wine prints what cryptolab prints, with
@@ -60,6 +60,40 @@ same --check "$work/wrong.txt" "$work/отчёт.txt"
 same --check "$work/missing.txt"
 same --table --variants 20-60
 same --table --csv --variant 50
+# Patterns, which cmd and PowerShell pass on as typed, are expanded as
+# Windows console programs expand them; one that matches nothing is named.
+mkdir "$work/reports"
+cp "$work/отчёт.txt" "$work/wrong.txt" "$work/reports/"
+(cd "$work" && "$cryptolab" --check reports/*.txt) >"$work/linux" 2>&1
+linux=$?
+(cd "$work" && "$wine" "$exe" --check 'reports\*.txt') >"$work/windows" 2>&1
+windows=$?
+[ "$linux" -eq "$windows" ] && [ "$linux" -eq 1 ] && tr '\\' / <"$work/windows" | cmp -s - "$work/linux" && pass ||
+    fail "--check 'reports\*.txt': exit $windows against $linux; $(diff <(tr '\\' / <"$work/windows") "$work/linux" | head -3)"
+(cd "$work" && "$wine" "$exe" --check 'reports\*.txt' 'missing\*.doc' 'reports\?.txt') >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] && [ "$(tr -d '\r' <"$work/err")" = $'cryptolab: missing\\*.doc: no file matches this pattern\ncryptolab: reports\\?.txt: no file matches this pattern' ] &&
+    pass || fail "patterns that match nothing: $(cat "$work/err")"
+
+# Without arguments, from a script or cmd, it says what is missing and exits
+# at once; with a console of its own (as from Explorer; here: started from a
+# terminal, which no Windows shell shares) it shows its help and waits for
+# Enter before the console closes.
+ansi=$'s/\e\[[0-9]*C/ /g; s/\e\[[0-9;?]*[A-Za-z]//g; s/\r//g; s/  */ /g'
+(sleep 2; printf '\r') | timeout 60 script -qec '"$WINE" "$EXE"' /dev/null >"$work/pty" 2>&1
+status=$?
+sed "$ansi" "$work/pty" >"$work/shown"
+[ "$status" -eq 0 ] && grep -q '^Usage: cryptolab' "$work/shown" && grep -qx 'Press Enter to close this window.' "$work/shown" &&
+    pass || fail "started with a console of its own: exit $status, ends with '$(tail -3 "$work/shown")'"
+(sleep 2; printf '\r') | timeout 60 script -qec '"$WINE" cmd /c "$WINDOWS_EXE"' /dev/null >"$work/pty" 2>&1
+sed "$ansi" "$work/pty" >"$work/shown"
+grep -q 'no command given' "$work/shown" && ! grep -q 'Press Enter' "$work/shown" && pass ||
+    fail "started from cmd without arguments: $(cat "$work/shown")"
+(sleep 2; printf '\r') | timeout 60 script -qec '"$WINE" "$EXE" des' /dev/null >"$work/pty" 2>&1
+! grep -q 'Press Enter' "$work/pty" && pass || fail "with a command it waited for Enter"
+start=$SECONDS
+"$wine" "$exe" </dev/null >/dev/null 2>&1
+[ $? -eq 2 ] && [ $((SECONDS - start)) -lt 10 ] && pass || fail "from a script without arguments it did not exit at once"
+
 # Binary mode: without --crlf no CR is added to the line ends.
 "$wine" "$exe" des >"$work/lf" 2>/dev/null
 ! grep -q $'\r' "$work/lf" && [ "$(wc -l <"$work/lf")" -eq 109 ] && pass || fail "LF line ends on Windows"
