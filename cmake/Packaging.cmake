@@ -42,6 +42,18 @@ checks students' reports line by line.
 протокол в отчёт по лабораторной работе. Преподавателю консольная
 программа даёт эталонные ответы для всей группы и построчно проверяет
 отчёты студентов.]=])
+if(CRYPTOLAB_PAGE)
+    string(APPEND CPACK_PACKAGE_DESCRIPTION [=[
+
+
+The package also carries the whole program as one web page,
+/usr/share/cryptolab/cryptolab.html, which works offline in any browser
+and can be handed to students on other systems.
+
+Пакет содержит и всю программу в виде одной веб-страницы,
+/usr/share/cryptolab/cryptolab.html: она работает без сети в любом
+браузере, её можно раздать студентам с другими системами.]=])
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
