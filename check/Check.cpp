@@ -464,9 +464,14 @@ private:
                                                     : tr("the protocols are variant {1}'s; the student's variant is {2}"),
                                      {std::to_string(shown.variant), std::to_string(*student)}));
         } else if (!student && shown.variant == studentVariant) {
-            note(sourceLine, fill(tr("the protocols are variant {1}'s, which the window works without --variant; no variant "
-                                     "of the student's is given to tell whether it is theirs"),
-                                  {std::to_string(studentVariant)}));
+            note(sourceLine,
+                 fill(options_.variantGiven == CheckOptions::VariantGiven::ByOption
+                          ? tr("the protocols are variant {1}'s, which the window works without --variant; no variant "
+                               "of the student's is given to tell whether it is theirs")
+                          : tr("the protocols are variant {1}'s, which the page and the window work until another is "
+                               "chosen; no variant of the student's is given (the field {2} or a roster) to tell "
+                               "whether it is theirs"),
+                      {std::to_string(studentVariant), "«Вариант для всех»"}));
         }
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const std::int32_t own = traitsOf(blocks[b]).variantModulus;

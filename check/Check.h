@@ -24,6 +24,9 @@ struct CheckOptions {
     ReportEncoding encoding = ReportEncoding::Detect;
     // The commands whose protocols a report must hold.
     std::vector<const Command *> required;
+    // Where the teacher gives the student's variant, for the note that asks
+    // for it: the console's options, or the page's field.
+    enum class VariantGiven { ByOption, ByField } variantGiven = VariantGiven::ByOption;
 };
 
 // One thing found in a report at a line, counted from 1 as an editor counts

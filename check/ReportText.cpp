@@ -135,3 +135,8 @@ std::vector<std::string_view> reportLines(std::string_view text)
     }
     return lines;
 }
+
+std::string tooLargeTrouble()
+{
+    return fill(tr("is larger than {1} GiB, the largest report checked"), {std::to_string(largestReportGiB)});
+}

@@ -15,6 +15,9 @@ enum class ReportEncoding { Detect, Utf8, Windows1251 };
 inline constexpr std::size_t largestReportGiB = 1;
 inline constexpr std::size_t largestReport = largestReportGiB << 30;
 
+// The trouble of a report over the largest, in the user's language.
+std::string tooLargeTrouble();
+
 // Whether a report starting with these bytes is UTF-16 with a byte-order
 // mark, as Notepad saves "Unicode".
 bool isMarkedUtf16(std::string_view start);

@@ -66,3 +66,14 @@ std::variant<std::int32_t, UsageError> parseVariant(std::string_view text)
         return UsageError{fill(tr("variant {1} is out of range: the variants are {2}"), {text, variantRangeText()})};
     return static_cast<std::int32_t>(value);
 }
+
+std::string commandList(const CommandTable &commands)
+{
+    std::string list;
+    for (const Command &command : commands) {
+        if (!list.empty())
+            list += ", ";
+        list += std::string(command.caption) + " (" + std::string(command.consoleName) + ")";
+    }
+    return list;
+}

@@ -79,3 +79,6 @@ const CommandTable &programCommands();
 // The command whose caption or console name is name, Latin letters compared
 // without case; nullptr when there is none.
 const Command *findCommand(const CommandTable &commands, std::string_view name);
+
+// The commands as messages name them: "DES (des), RSA (rsa), ...".
+std::string commandList(const CommandTable &commands);

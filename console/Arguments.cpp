@@ -29,17 +29,6 @@ std::variant<VariantRange, UsageError> parseVariantRange(std::string_view text)
     return range;
 }
 
-std::string commandList(const CommandTable &table)
-{
-    std::string list;
-    for (const Command &command : table) {
-        if (!list.empty())
-            list += ", ";
-        list += std::string(command.caption) + " (" + std::string(command.consoleName) + ")";
-    }
-    return list;
-}
-
 // Each option checks its value, if it takes one, and records it in the
 // request.
 using Failure = std::optional<UsageError>;

@@ -64,7 +64,7 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
             break;
         }
         if (bytes.size() + got > largestReport) {
-            trouble = fill(tr("is larger than {1} GiB, the largest report checked"), {std::to_string(largestReportGiB)});
+            trouble = tooLargeTrouble();
             break;
         }
         bytes.append(fresh);

@@ -1,5 +1,6 @@
 #include "commands/Commands.h"
 #include "check/Check.h"
+#include "check/Csv.h"
 #include "check/Grading.h"
 #include "check/KeyTable.h"
 #include "text/Windows1251.h"
@@ -572,6 +573,34 @@ std::vector<std::string> csvFields(std::string_view record)
         }
     }
     return fields;
+}
+
+// A cell of outside text that a spreadsheet would run as a formula is
+// written as text; the program's own numbers stay numbers.
+TEST(Csv, FieldsThatLookLikeFormulasAreWrittenAsText)
+{
+    const struct {
+        std::string_view text, field;
+    } cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"=1+2.txt", "\"'=1+2.txt\""},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"@SUM(1+1).txt", "\"'@SUM(1+1).txt\""},
+        {"+7 912", "\"'+7 912\""},
+        {"-x", "\"'-x\""},
+        {"\tcmd", "\"'\tcmd\""},
+        {"\rcmd", "\"'\rcmd\""},
+        {"-", "\"'-\""},
+        {"-42", "-42"},
+        {"+5", "+5"},
+        {"-0.5", "-0.5"},
+        {"-1.", "\"'-1.\""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(csvField(c.text), c.field) << c.text;
 }
 
 TEST(KeyTable, RowsSayWhatTheProtocolsShow)

@@ -52,4 +52,18 @@ sed 's/0x//g' "$work/keys.csv" >"$work/bare.csv"
 result=$(cells_differ "$work/bare.csv")
 [ "${result%% *}" != 0 ] && pass || fail "words without 0x read back unchanged: $result"
 
+# A grade sheet whose reports are named as formulas: each name stays text,
+# none is run. The test sees the damage without the guard.
+mkdir "$work/formulas"
+for name in '=1+2' '@SUM(1+1)' '+3-1' '-2+3'; do
+    "$cryptolab" des >"$work/formulas/$name.txt"
+done
+(cd "$work/formulas" && "$cryptolab" --check --csv -- *.txt) >"$work/grades.csv"
+result=$(cells_differ "$work/grades.csv")
+[ "${result%% *}" = 0 ] && pass || fail "the grade sheet's cells changed by the spreadsheet: $result"
+grep -qF "\"'=1+2.txt\"" "$work/grades.csv" && pass || fail "the name =1+2.txt is not guarded: $(cat "$work/grades.csv")"
+sed "s/\"'/\"/g" "$work/grades.csv" >"$work/unguarded.csv"
+result=$(cells_differ "$work/unguarded.csv")
+[ "${result%% *}" != 0 ] && pass || fail "unguarded formula names read back unchanged: $result"
+
 finish

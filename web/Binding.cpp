@@ -4,6 +4,7 @@
 
 #include "check/Grading.h"
 #include "check/KeyTable.h"
+#include "check/ReportText.h"
 #include "commands/Commands.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
@@ -13,9 +14,11 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 using emscripten::val;
@@ -76,7 +79,11 @@ public:
         JoinedLog log;
         std::string error;
         const CommandTable &table = programCommands();
-        if (command >= 0 && static_cast<std::size_t>(command) < table.size())
+        if (command < 0 || static_cast<std::size_t>(command) >= table.size())
+            error = "No command " + std::to_string(command);
+        else if (variant < smallestVariant || variant > largestVariant)
+            error = "No variant " + std::to_string(variant);
+        else
             cryptolab_run_command(table[static_cast<std::size_t>(command)], log, generator_, variant, error);
         val result = val::object();
         result.set("lines", log.text);
@@ -117,21 +124,38 @@ val windows1251File(const std::string &text)
     return result;
 }
 
+// A variant as the field gives it (see parseVariant), or null.
+val variantOf(const std::string &text)
+{
+    const auto parsed = parseVariant(text);
+    return std::holds_alternative<std::int32_t>(parsed) ? val(std::get<std::int32_t>(parsed)) : val::null();
+}
+
 // Checks reports as `cryptolab --check` does: files is an array of
 // {name, bytes}, roster such an object or null, required the console's
 // names of the protocols every report must hold, variant the student's for
-// every report or null. The listing's lines, the grade sheet and the exit
-// status the console would give.
+// every report or null. The listing's lines, the grade sheet, the count of
+// reports of each verdict and the exit status the console would give; or,
+// as the console refuses to start, the required name that names no
+// protocol (unknownRequired).
 val checkReports(const val &files, const val &roster, const val &required, const val &variant)
 {
+    val result = val::object();
     CheckOptions options;
+    options.variantGiven = CheckOptions::VariantGiven::ByField;
     if (!variant.isNull() && !variant.isUndefined())
         options.studentVariant = variant.as<int>();
-    for (unsigned k = 0; k < required["length"].as<unsigned>(); ++k)
-        if (const Command *command = findCommand(programCommands(), required[k].as<std::string>()))
+    for (unsigned k = 0; k < required["length"].as<unsigned>(); ++k) {
+        const std::string name = required[k].as<std::string>();
+        const Command *command = findCommand(programCommands(), name);
+        if (!command) {
+            result.set("unknownRequired", name);
+            return result;
+        }
+        if (std::find(options.required.begin(), options.required.end(), command) == options.required.end())
             options.required.push_back(command);
+    }
 
-    val result = val::object();
     Roster group;
     std::string rosterName;
     const bool haveRoster = !roster.isNull() && !roster.isUndefined();
@@ -159,6 +183,14 @@ val checkReports(const val &files, const val &roster, const val &required, const
     }
     JoinedLog sheet;
     writeGradeSheet(sheet, grading.reports());
+    unsigned right = 0, wrong = 0, unchecked = 0;
+    for (const GradedReport &report : grading.reports())
+        ++(!report.check.trouble.empty() ? unchecked : report.check.problems() > 0 ? wrong : right);
+    val counts = val::object();
+    counts.set("right", right);
+    counts.set("problems", wrong);
+    counts.set("unchecked", unchecked);
+    result.set("counts", counts);
     result.set("listing", lines);
     result.set("gradeSheet", withCrlf(sheet.text));
     result.set("status", grading.status());
@@ -192,6 +224,10 @@ EMSCRIPTEN_BINDINGS(cryptolab)
     emscripten::function("windows1251File", &windows1251File);
     emscripten::function("checkReports", &checkReports);
     emscripten::function("keyTable", &keyTable);
+    emscripten::function("variantOf", &variantOf);
+    emscripten::function("commandList", +[] { return commandList(programCommands()); });
+    emscripten::function("tooLargeTrouble", &tooLargeTrouble);
+    emscripten::constant("largestReport", static_cast<double>(largestReport));
     emscripten::constant("studentVariant", studentVariant);
     emscripten::constant("smallestVariant", smallestVariant);
     emscripten::constant("largestVariant", largestVariant);
