@@ -3,31 +3,212 @@
 // into this page; nothing leaves the computer.
 'use strict';
 
-createCryptolab().then((lab) => {
+// Without WebAssembly (switched off, or a browser too old) nothing can run:
+// one line says so where the buttons would be.
+function cannotRun(reason) {
+  const commands = document.getElementById('commands');
+  commands.textContent = 'Кнопки не работают: ' + reason
+    + ' Откройте страницу в современном браузере (Chrome, Firefox, Edge, Safari) с включённым WebAssembly.';
+  commands.classList.add('message', 'error');
+  commands.setAttribute('role', 'alert');
+}
+
+if (typeof WebAssembly !== 'object') {
+  cannotRun('этот браузер не выполняет WebAssembly, на котором работает страница.');
+} else {
+  createCryptolab().then(start, (error) => cannotRun(`программа не запустилась (${error}).`));
+}
+
+function start(lab) {
   const byId = (id) => document.getElementById(id);
   const log = byId('log');
-
-  // --- The student's part, as the window ---------------------------------
-
-  // One start of the program: a fresh generator, as when the window opens.
-  let session = new lab.Session();
-  let variant = lab.studentVariant;
 
   function say(element, text, isError) {
     element.textContent = text;
     element.classList.toggle('error', Boolean(isError));
   }
 
-  // Each protocol line goes on a line of its own at the end, after whatever
-  // the student typed, as the window appends.
+  // --- The student's part, as the window ---------------------------------
+
+  // A whole number from the smallest to the largest variant, as the library
+  // reads one, or null.
+  const variantOf = (text) => lab.variantOf(text.trim());
+  const rangeText = `от ${lab.smallestVariant} до ${lab.largestVariant}`;
+
+  // One start of the program: a fresh generator, as when the window opens,
+  // for the variant it works. The buttons use the variant the field shows,
+  // read at every click: a browser may refill the field on a reload or
+  // bring the page back from its cache, and a new variant is a new start.
+  const variantField = byId('variant');
+  let session = new lab.Session();
+  let sessionVariant = lab.studentVariant;
+
+  function shownVariant() {
+    const chosen = variantOf(variantField.value);
+    if (chosen === null) {
+      say(byId('variant-message'), `Вариант — целое число ${rangeText}. Исправьте поле «Вариант»: `
+          + 'пока в нём не номер варианта, кнопки ничего не добавляют.', true);
+      return null;
+    }
+    say(byId('variant-message'), '');
+    if (chosen !== sessionVariant) {
+      session.delete();
+      session = new lab.Session();
+      sessionVariant = chosen;
+    }
+    byId('title-variant').textContent = `— вариант ${chosen}`;
+    return chosen;
+  }
+  variantField.addEventListener('change', shownVariant);
+  window.addEventListener('pageshow', shownVariant);
+  shownVariant();
+
+  // The log: the student's text box, which each click appends to. Each
+  // click's lines are a block of their own at the end, after whatever the
+  // student typed, as the window appends: adding one lays out only its own
+  // lines, however long the log, where rebuilding one text would lay out
+  // everything again at every click. The student edits the blocks as one
+  // text, plain text only.
+  try { log.contentEditable = 'plaintext-only'; } catch { log.contentEditable = 'true'; }
+
+  // The text of the log, or of a piece of it, as the student sees it: a
+  // block stands on lines of its own, a block holding nothing but a line
+  // break <br> is an empty line, and a <br> at the end of a block is the
+  // browser's, which gives an empty block its height, and no line of its own.
+  function textOf(root) {
+    let text = '';
+    const endLine = () => { if (text !== '' && !text.endsWith('\n')) text += '\n'; };
+    const walk = (node) => {
+      for (let child = node.firstChild; child; child = child.nextSibling) {
+        if (child.nodeType === Node.TEXT_NODE) {
+          text += child.data;
+        } else if (child.nodeName === 'BR') {
+          if (child.nextSibling || node === root) text += '\n';
+        } else if (child.nodeType === Node.ELEMENT_NODE) {
+          endLine();
+          if (child.textContent === '') {
+            if (child.querySelector('br')) text += '\n';
+            continue;
+          }
+          walk(child);
+          endLine();
+        }
+      }
+    };
+    walk(root);
+    return text;
+  }
+
+  // The log's text, each line ended by a line break, as the window's log
+  // is saved.
+  function logText() {
+    const text = textOf(log);
+    return text === '' || text.endsWith('\n') ? text : text + '\n';
+  }
+
+  // Copying a selection gives its text by the same rule, so that what is
+  // pasted is what a save would write.
+  function selectedText(event) {
+    const selection = getSelection();
+    if (selection.rangeCount === 0 || selection.isCollapsed) return null;
+    const range = selection.getRangeAt(0);
+    const all = document.createRange();
+    all.selectNodeContents(log);
+    if (range.compareBoundaryPoints(Range.START_TO_START, all) <= 0
+        && range.compareBoundaryPoints(Range.END_TO_END, all) >= 0) return logText();
+    const text = textOf(range.cloneContents());
+    return event.type && text.endsWith('\n') && range.endContainer.nodeType === Node.TEXT_NODE ? text.slice(0, -1) : text;
+  }
+  for (const type of ['copy', 'cut']) {
+    log.addEventListener(type, (event) => {
+      const text = selectedText(event);
+      if (text === null) return;
+      event.clipboardData.setData('text/plain', text);
+      event.preventDefault();
+      if (type === 'cut') document.execCommand('delete');
+    });
+  }
+
+  // The undo history of the log, as the window keeps it: clicks and the
+  // student's edits in the order they happened. A click is taken back here,
+  // by taking its block out. The edits made since the click before are a
+  // group, taken back by the browser's own undo, step after step, until
+  // the log is as it was when the group began; the click before is next.
+  const done = [];   // { block } for a click, { before } for a group of edits
+  const undone = []; // the clicks and browser's steps taken back, the last last
+  let editGroup = null;
+  log.addEventListener('beforeinput', (event) => {
+    if (nativeEditing || event.inputType.startsWith('history')) return;
+    if (!editGroup || done.at(-1) !== editGroup) {
+      editGroup = { before: logText() };
+      done.push(editGroup);
+    }
+    undone.length = 0;
+  });
+
+  // Runs the browser's own undo or redo on the log, wherever the focus is.
+  let nativeEditing = false;
+  function nativeEdit(command) {
+    const focused = document.activeElement;
+    log.focus({ preventScroll: true });
+    nativeEditing = true;
+    const ran = document.execCommand(command);
+    nativeEditing = false;
+    if (focused && focused !== log) focused.focus({ preventScroll: true });
+    return ran;
+  }
+
+  function undo() {
+    const step = done.at(-1);
+    if (!step) return;
+    editGroup = null;
+    if (step.block) {
+      done.pop();
+      step.next = step.block.nextSibling;
+      step.block.remove();
+      undone.push(step);
+      return;
+    }
+    const ran = nativeEdit('undo');
+    if (ran) undone.push({ group: step });
+    // The group is taken back whole, or the browser has no more of it.
+    if (!ran || logText() === step.before) done.pop();
+  }
+
+  function redo() {
+    const step = undone.pop();
+    if (!step) return;
+    editGroup = null;
+    if (step.block) {
+      log.insertBefore(step.block, step.next?.parentNode === log ? step.next : null);
+      done.push(step);
+    } else {
+      nativeEdit('redo');
+      if (done.at(-1) !== step.group) done.push(step.group);
+    }
+  }
+
+  // A click's lines as a block at the end of the log; an empty line at its
+  // end as a block of its own, which the student can see and edit.
   function append(lines) {
     if (lines === '') return;
-    const text = log.value;
-    log.value = text + (text === '' || text.endsWith('\n') ? '' : '\n') + lines;
+    const block = document.createElement('div');
+    const body = document.createElement('div');
+    body.textContent = lines.replace(/\n+$/, '');
+    block.appendChild(body);
+    for (let empty = lines.length - body.textContent.length - 1; empty > 0; --empty) {
+      block.appendChild(document.createElement('div')).appendChild(document.createElement('br'));
+    }
+    log.appendChild(block);
+    done.push({ block });
+    undone.length = 0;
+    editGroup = null;
     log.scrollTop = log.scrollHeight;
   }
 
   function click(command) {
+    const variant = shownVariant();
+    if (variant === null) return;
     const result = session.run(command, variant);
     append(result.lines);
     // An error inside an example: its lines stay, its report is shown, and
@@ -44,32 +225,28 @@ createCryptolab().then((lab) => {
     commands.appendChild(button);
   });
 
-  // A whole number from the smallest to the largest variant, or null.
-  function variantOf(text) {
-    if (!/^\s*-?\d+\s*$/.test(text)) return null;
-    const number = Number(text);
-    return number >= lab.smallestVariant && number <= lab.largestVariant ? number : null;
-  }
-  const rangeText = `от ${lab.smallestVariant} до ${lab.largestVariant}`;
-
-  // A new variant is a new start of the program; a wrong one is refused and
-  // the buttons keep the last good one.
-  const variantField = byId('variant');
-  variantField.min = lab.smallestVariant;
-  variantField.max = lab.largestVariant;
-  variantField.addEventListener('change', () => {
-    const chosen = variantOf(variantField.value);
-    if (chosen === null) {
-      say(byId('variant-message'), `Вариант — целое число ${rangeText}; кнопки считают для варианта ${variant}.`, true);
-      return;
+  // Ctrl+Z takes back the last click or edit, Ctrl+Shift+Z and Ctrl+Y bring
+  // it back, wherever the focus is in the student's part, as in the window.
+  // The variant's field keeps its own.
+  const student = document.querySelector('.student');
+  document.addEventListener('keydown', (event) => {
+    const target = event.target;
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+    if (target !== document.body && !student.contains(target)) return;
+    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement) return;
+    const key = event.key.toLowerCase();
+    const action = key === 'z' ? (event.shiftKey ? redo : undo) : key === 'y' && !event.shiftKey ? redo : null;
+    if (!action) return;
+    event.preventDefault();
+    action();
+  });
+  // The log's own menu's Undo and Redo take the same way.
+  log.addEventListener('beforeinput', (event) => {
+    if (nativeEditing || !event.cancelable) return;
+    if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
+      event.preventDefault();
+      (event.inputType === 'historyUndo' ? undo : redo)();
     }
-    say(byId('variant-message'), '');
-    if (chosen !== variant) {
-      variant = chosen;
-      session.delete();
-      session = new lab.Session();
-    }
-    byId('title-variant').textContent = `— вариант ${variant}`;
   });
 
   function download(name, bytes, type) {
@@ -83,8 +260,9 @@ createCryptolab().then((lab) => {
   }
 
   byId('save').addEventListener('click', () => {
-    const name = `protocol-${variant}.txt`;
-    const text = log.value;
+    // The file is named for the variant the log's protocols were worked for.
+    const name = `protocol-${shownVariant() ?? sessionVariant}.txt`;
+    const text = logText();
     if (byId('encoding').value === 'utf8') {
       download(name, new TextEncoder().encode(text), 'text/plain;charset=utf-8');
       say(byId('student-message'), `Протокол сохранён в файл ${name}.`);
@@ -100,15 +278,30 @@ createCryptolab().then((lab) => {
     say(byId('student-message'), `Протокол сохранён в файл ${name} (Windows-1251).`);
   });
 
+  function selectLog() {
+    log.focus();
+    getSelection().selectAllChildren(log);
+  }
+
+  // Copied only when the clipboard took the text; otherwise the log is
+  // selected, for Ctrl+C.
   byId('copy').addEventListener('click', async () => {
+    let copied = false;
     try {
-      await navigator.clipboard.writeText(log.value);
+      await navigator.clipboard.writeText(logText());
+      copied = true;
     } catch {
       // A page opened from disk may not reach the clipboard's API.
-      log.select();
-      document.execCommand('copy');
+      selectLog();
+      try { copied = document.execCommand('copy'); } catch { copied = false; }
     }
-    say(byId('student-message'), 'Протокол скопирован.');
+    if (copied) {
+      say(byId('student-message'), 'Протокол скопирован.');
+    } else {
+      selectLog();
+      say(byId('student-message'), 'Скопировать не удалось: браузер не дал доступа к буферу обмена. '
+          + 'Протокол выделен — нажмите Ctrl+C.', true);
+    }
   });
 
   // --- The teacher's part ------------------------------------------------
@@ -117,7 +310,10 @@ createCryptolab().then((lab) => {
   let rosterFile = null;
   let gradeSheet = '';
 
+  // A file's bytes, or why they cannot be had; a report over the largest the
+  // console checks is refused, as there, before it is read.
   async function read(file) {
+    if (file.size > lab.largestReport) return { name: file.name, bytes: new Uint8Array(0), trouble: lab.tooLargeTrouble() };
     try {
       return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
     } catch (error) {
@@ -141,46 +337,68 @@ createCryptolab().then((lab) => {
     say(byId('check-message'), `Отчётов: ${reportFiles.length}${rosterFile ? `, список группы: ${rosterFile.name}` : ''}.`);
   });
 
+  // Whatever the last check showed goes before the next is tried, so that a
+  // check that fails leaves no findings or sheet of another behind.
+  function clearCheck(message, isError) {
+    byId('findings').textContent = '';
+    gradeSheet = '';
+    byId('grades').disabled = true;
+    say(byId('check-message'), message, isError);
+  }
+
   byId('check').addEventListener('click', async () => {
-    const message = byId('check-message');
+    clearCheck('');
     if (reportFiles.length === 0) {
-      say(message, 'Выберите файлы отчётов.', true);
+      clearCheck('Выберите файлы отчётов.', true);
       return;
     }
     const required = byId('require').value.split(',').map((name) => name.trim()).filter((name) => name !== '');
     const variantText = byId('check-variant').value.trim();
     const forAll = variantText === '' ? null : variantOf(variantText);
     if (variantText !== '' && forAll === null) {
-      say(message, `Вариант для всех — целое число ${rangeText}.`, true);
+      clearCheck(`Вариант для всех — целое число ${rangeText}.`, true);
       return;
     }
     if (forAll !== null && rosterFile) {
-      say(message, 'Вариант для всех и список группы вместе не задают: вариант каждого отчёта — в списке.', true);
+      clearCheck('Вариант для всех и список группы вместе не задают: вариант каждого отчёта — в списке.', true);
       return;
     }
+    say(byId('check-message'), 'Проверяю…');
     const files = await Promise.all(reportFiles.map(read));
     const roster = rosterFile ? await read(rosterFile) : null;
+    if (roster?.trouble) {
+      clearCheck(`${roster.name}: ${roster.trouble}`, true);
+      return;
+    }
     const result = lab.checkReports(files, roster, required, forAll);
+    if (result.unknownRequired !== undefined) {
+      clearCheck(`Обязательные протоколы: нет протокола «${result.unknownRequired}»; протоколы: ${lab.commandList()}.`,
+                 true);
+      return;
+    }
     if (result.rosterTrouble) {
-      say(message, result.rosterTrouble, true);
-      byId('findings').textContent = '';
+      clearCheck(result.rosterTrouble, true);
       return;
     }
     byId('findings').textContent = result.listing.map((line) => line.text).join('\n');
     gradeSheet = result.gradeSheet;
     byId('grades').disabled = false;
-    say(message, ['Все отчёты верны.', 'В некоторых отчётах есть ошибки.', 'Некоторые файлы не проверены.'][result.status],
-        result.status !== 0);
+    const { right, problems, unchecked } = result.counts;
+    say(byId('check-message'), `Проверено ${right + problems + unchecked}: верных ${right}, с ошибками ${problems}, `
+        + `не проверено ${unchecked}.`, result.status !== 0);
   });
 
   byId('grades').addEventListener('click', () => {
     download('grades.csv', new TextEncoder().encode(gradeSheet), 'text/csv;charset=utf-8');
   });
 
+  // The range of the key table, or null with the reason shown and the last
+  // table taken away.
   function tableRange() {
     const first = variantOf(byId('table-first').value);
     const last = variantOf(byId('table-last').value);
     if (first === null || last === null || first > last) {
+      byId('key-table').textContent = '';
       say(byId('table-message'), `Варианты — целые числа ${rangeText}, первый не больше последнего.`, true);
       return null;
     }
@@ -200,9 +418,11 @@ createCryptolab().then((lab) => {
     }
   });
 
-  // The module, for the page's benchmarks to time the libraries alone.
+  // The module, for the page's benchmarks to time the libraries alone, and
+  // the log's text as a save gives it, for its tests.
   window.cryptolab = lab;
+  window.cryptolabLogText = logText;
   document.body.dataset.readyAt = performance.now().toFixed(1);
   document.body.dataset.ready = 'true';
   commands.firstElementChild.focus();
-});
+}

@@ -50,11 +50,13 @@ async function openPage(viewport = { width: 1366, height: 768 }) {
 }
 
 const log = (page) => page.getByRole('textbox', { name: 'Протокол', exact: true });
+// The log's text as the page saves it.
+const logText = (page) => page.evaluate(() => window.cryptolabLogText());
 const button = (page, name) => page.getByRole('button', { name, exact: true });
 const consoleNames = { 'DES': 'des', 'RSA': 'rsa', 'Эль-Гаммаля': 'elgamal' };
 
 async function setVariant(page, variant) {
-  const field = page.getByRole('spinbutton', { name: 'Вариант', exact: true });
+  const field = page.getByRole('textbox', { name: 'Вариант', exact: true });
   await field.fill(String(variant));
   await field.press('Enter');
   await field.blur();
@@ -79,7 +81,7 @@ test('clicks append what the console prints for the same commands', async () => 
     if (variant !== 104) await setVariant(page, variant);
     for (const caption of clicks) await button(page, caption).click();
     const expected = cryptolab(['--variant', String(variant), ...clicks.map((c) => consoleNames[c])]).toString();
-    assert.equal(await log(page).inputValue(), expected, `variant ${variant}, ${clicks.join(' ')}`);
+    assert.equal(await logText(page), expected, `variant ${variant}, ${clicks.join(' ')}`);
     assert.deepEqual(seen.requests, [], 'no request leaves the page');
     assert.deepEqual(seen.errors, [], 'no error reaches the console');
     await close();
@@ -91,7 +93,7 @@ test('the keyboard: focus on DES at the start, Enter and Space, Tab through ever
   await page.keyboard.press('Enter');
   await page.keyboard.press('Tab');
   await page.keyboard.press('Space');
-  assert.equal(await log(page).inputValue(), cryptolab(['des', 'rsa']).toString());
+  assert.equal(await logText(page), cryptolab(['des', 'rsa']).toString());
   // Tab from the first control reaches each in the page's order.
   await log(page).focus();
   const names = [];
@@ -109,10 +111,18 @@ test('typed text stays, and a wrong variant is refused with the log kept', async
   const { page, close } = await openPage();
   await log(page).fill('Иванов И. И.');
   await button(page, 'RSA').click();
-  await setVariant(page, 99999);
+  // Only decimal digits with a minus are a variant; while the field holds
+  // anything else, a click adds nothing and says why.
+  for (const wrong of ['99999', '0x61', '1e3', '97.5', 'abc', '']) {
+    await setVariant(page, wrong);
+    await button(page, 'Эль-Гаммаля').click();
+    assert.match(await page.locator('#variant-message').textContent(), /Вариант — целое число от -42 до 9242/, wrong);
+    assert.equal(await logText(page), 'Иванов И. И.\n' + cryptolab(['rsa']).toString(), wrong);
+  }
+  await setVariant(page, 104);
   await button(page, 'Эль-Гаммаля').click();
-  assert.match(await page.locator('#variant-message').textContent(), /от -42 до 9242; кнопки считают для варианта 104/);
-  assert.equal(await log(page).inputValue(), 'Иванов И. И.\n' + cryptolab(['rsa', 'elgamal']).toString());
+  assert.equal(await page.locator('#variant-message').textContent(), '');
+  assert.equal(await logText(page), 'Иванов И. И.\n' + cryptolab(['rsa', 'elgamal']).toString());
   await close();
 });
 
@@ -163,8 +173,8 @@ test('the teacher\'s check and key table are the console\'s', async () => {
   const sheet = await downloaded(page, () => button(page, 'Скачать ведомость CSV').click());
   assert.deepEqual(sheet.bytes, cryptolab(['--check', '--csv', '--roster', 'group.csv', '--require', 'des,rsa', ...reports], folder));
 
-  await page.getByRole('spinbutton', { name: 'Первый вариант' }).fill('22');
-  await page.getByRole('spinbutton', { name: 'Последний вариант' }).fill('30');
+  await page.getByRole('textbox', { name: 'Первый вариант' }).fill('22');
+  await page.getByRole('textbox', { name: 'Последний вариант' }).fill('30');
   await button(page, 'Показать таблицу').click();
   assert.equal(await page.getByLabel('Таблица чисел').textContent(),
                cryptolab(['--table', '--variants', '22-30']).toString());
