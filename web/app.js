@@ -131,61 +131,54 @@ function start(lab) {
 
   // The undo history of the log, as the window keeps it: clicks and the
   // student's edits in the order they happened. A click is taken back here,
-  // by taking its block out. The edits made since the click before are a
-  // group, taken back by the browser's own undo, step after step, until
-  // the log is as it was when the group began; the click before is next.
-  const done = [];   // { block } for a click, { before } for a group of edits
-  const undone = []; // the clicks and browser's steps taken back, the last last
-  let editGroup = null;
+  // by taking its block out. The edits made since the click before are
+  // taken back together, by the browser's own undo, step after step until
+  // the log is as it was before them; the click before is next.
+  const done = [];   // { block } for a click, { before } for the edits after one
+  const undone = []; // what was taken back, the last last; an edit with its text { after }
+  let edits = null;
   log.addEventListener('beforeinput', (event) => {
     if (nativeEditing || event.inputType.startsWith('history')) return;
-    if (!editGroup || done.at(-1) !== editGroup) {
-      editGroup = { before: logText() };
-      done.push(editGroup);
+    if (!edits || done.at(-1) !== edits) {
+      edits = { before: logText() };
+      done.push(edits);
     }
     undone.length = 0;
   });
 
-  // Runs the browser's own undo or redo on the log, wherever the focus is.
+  // Runs the browser's own undo or redo on the log until it holds text,
+  // wherever the focus is; no further than the browser's history goes.
   let nativeEditing = false;
-  function nativeEdit(command) {
+  function nativeEdit(command, text) {
     const focused = document.activeElement;
     log.focus({ preventScroll: true });
     nativeEditing = true;
-    const ran = document.execCommand(command);
+    while (logText() !== text && document.execCommand(command)) { /* one step of the browser's */ }
     nativeEditing = false;
     if (focused && focused !== log) focused.focus({ preventScroll: true });
-    return ran;
   }
 
   function undo() {
-    const step = done.at(-1);
+    const step = done.pop();
     if (!step) return;
-    editGroup = null;
+    edits = null;
     if (step.block) {
-      done.pop();
       step.next = step.block.nextSibling;
       step.block.remove();
-      undone.push(step);
-      return;
+    } else {
+      step.after = logText();
+      nativeEdit('undo', step.before);
     }
-    const ran = nativeEdit('undo');
-    if (ran) undone.push({ group: step });
-    // The group is taken back whole, or the browser has no more of it.
-    if (!ran || logText() === step.before) done.pop();
+    undone.push(step);
   }
 
   function redo() {
     const step = undone.pop();
     if (!step) return;
-    editGroup = null;
-    if (step.block) {
-      log.insertBefore(step.block, step.next?.parentNode === log ? step.next : null);
-      done.push(step);
-    } else {
-      nativeEdit('redo');
-      if (done.at(-1) !== step.group) done.push(step.group);
-    }
+    edits = null;
+    if (step.block) log.insertBefore(step.block, step.next?.parentNode === log ? step.next : null);
+    else nativeEdit('redo', step.after);
+    done.push(step);
   }
 
   // A click's lines as a block at the end of the log; an empty line at its
@@ -202,7 +195,7 @@ function start(lab) {
     log.appendChild(block);
     done.push({ block });
     undone.length = 0;
-    editGroup = null;
+    edits = null;
     log.scrollTop = log.scrollHeight;
   }
 

@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync, mkdirSync, truncateSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -200,4 +200,199 @@ test('it fits a laptop and a phone without sideways scrolling', async () => {
     }
     await close();
   }
+});
+
+test('the variant is always the one the field shows: after a reload, after Back, a refill and the wheel', async () => {
+  const { page, close } = await openPage();
+  const field = page.getByRole('textbox', { name: 'Вариант', exact: true });
+  const title = () => page.locator('#title-variant').textContent();
+  // The browser refills a field without telling the page.
+  await setVariant(page, 97);
+  await button(page, 'RSA').click();
+  await page.evaluate(() => { document.getElementById('variant').value = '101'; });
+  await button(page, 'DES').click();
+  assert.equal(await title(), '— вариант 101');
+  assert.equal(await logText(page), cryptolab(['--variant', '97', 'rsa']).toString()
+                                    + cryptolab(['--variant', '101', 'des']).toString());
+  const saved = await downloaded(page, () => button(page, 'Сохранить').click());
+  assert.equal(saved.name, 'protocol-101.txt');
+  // The wheel over the focused field changes nothing.
+  await field.focus();
+  const box = await field.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.wheel(0, -200);
+  await page.mouse.wheel(0, -200);
+  assert.equal(await field.inputValue(), '101');
+  // A reload, and Back from another page: whatever the field then shows is
+  // what the title names and the next click works.
+  for (const leave of [() => page.reload(), async () => { await page.goto('about:blank'); await page.goBack(); }]) {
+    await setVariant(page, 97);
+    await leave();
+    await page.waitForSelector('body[data-ready=true]');
+    const shown = await field.inputValue();
+    assert.equal(await title(), `— вариант ${shown}`);
+    const before = await logText(page);
+    await button(page, 'RSA').click();
+    const added = (await logText(page)).slice(before.length);
+    assert.equal(added.split('\n')[0], `L=${shown}`);
+  }
+  await close();
+});
+
+test('Ctrl+Z takes back a click or an edit and the redo keys bring it back, in the log or on a button', async () => {
+  const { page, close } = await openPage();
+  await button(page, 'DES').click();
+  await button(page, 'RSA').click();
+  await page.keyboard.press('Control+z'); // the focus is on "RSA"
+  assert.equal(await logText(page), cryptolab(['des']).toString());
+  await page.keyboard.press('Control+Shift+z');
+  assert.equal(await logText(page), cryptolab(['des', 'rsa']).toString());
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+y');
+  assert.equal(await logText(page), cryptolab(['des', 'rsa']).toString());
+  // An edit after the clicks goes first, then the click before it.
+  await log(page).click();
+  await page.keyboard.press('Control+Home');
+  await page.keyboard.type('Иванов');
+  assert.equal(await logText(page), 'Иванов' + cryptolab(['des', 'rsa']).toString());
+  await page.keyboard.press('Control+z');
+  assert.equal(await logText(page), cryptolab(['des', 'rsa']).toString());
+  await page.keyboard.press('Control+z');
+  assert.equal(await logText(page), cryptolab(['des']).toString());
+  await button(page, 'Эль-Гаммаля').focus();
+  await page.keyboard.press('Control+Shift+z');
+  await page.keyboard.press('Control+Shift+z');
+  assert.equal(await logText(page), 'Иванов' + cryptolab(['des', 'rsa']).toString());
+  await close();
+});
+
+test('nothing is said to be done that was not: copying, a failed check, a failed table', async () => {
+  const folder = join(work, 'done');
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'ivanov.txt'), cryptolab(['--variant', '97', 'des', 'rsa', 'elgamal']));
+  writeFileSync(join(folder, 'sidorov.txt'), cryptolab(['--variant', '99', 'des', 'rsa']));
+  writeFileSync(join(folder, 'unreadable.txt'), Buffer.from([0, 1, 2, 3]));
+  writeFileSync(join(folder, 'group.csv'), 'file,variant\nivanov.txt,97\nsidorov.txt,99\n');
+  writeFileSync(join(folder, 'bad.csv'), 'name,student\nivanov.txt,97\n');
+
+  // A clipboard that refuses: the page says how to copy instead.
+  const refusing = await browser.newContext();
+  await refusing.addInitScript(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+    document.execCommand = ((original) => (command, ...rest) =>
+      (command === 'copy' ? false : original.call(document, command, ...rest)))(document.execCommand);
+  });
+  const refused = await refusing.newPage();
+  await refused.goto(pageUrl);
+  await refused.waitForSelector('body[data-ready=true]');
+  await button(refused, 'DES').click();
+  await button(refused, 'Копировать всё').click();
+  await refused.waitForFunction(() => document.getElementById('student-message').textContent !== '');
+  const said = await refused.locator('#student-message').textContent();
+  assert.doesNotMatch(said, /скопирован\./);
+  assert.match(said, /Ctrl\+C/);
+  await refusing.close();
+
+  const { page, close } = await openPage();
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  await button(page, 'RSA').click();
+  await button(page, 'Копировать всё').click();
+  await page.waitForFunction(() => document.getElementById('student-message').textContent !== '');
+  assert.equal(await page.locator('#student-message').textContent(), 'Протокол скопирован.');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), cryptolab(['rsa']).toString());
+
+  // A good check, then one whose roster cannot be used: no findings and no
+  // sheet are left of the first.
+  await page.getByLabel('Отчёты', { exact: true }).setInputFiles(
+    ['ivanov.txt', 'sidorov.txt', 'unreadable.txt'].map((name) => join(folder, name)));
+  await page.getByLabel('Список группы', { exact: true }).setInputFiles(join(folder, 'group.csv'));
+  await page.getByRole('textbox', { name: 'Обязательные протоколы' }).fill('des,rsa,elgamal');
+  await button(page, 'Проверить').click();
+  await page.getByLabel('Результат проверки').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#check-message').textContent(),
+               'Проверено 3: верных 1, с ошибками 1, не проверено 1.');
+  assert.equal(await button(page, 'Скачать ведомость CSV').isEnabled(), true);
+  await page.getByLabel('Список группы', { exact: true }).setInputFiles(join(folder, 'bad.csv'));
+  await button(page, 'Проверить').click();
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.includes('bad.csv'));
+  assert.equal(await page.locator('#findings').textContent(), '');
+  assert.equal(await button(page, 'Скачать ведомость CSV').isEnabled(), false);
+  // An unknown required protocol is refused, as the console refuses it.
+  await page.getByLabel('Список группы', { exact: true }).setInputFiles(join(folder, 'group.csv'));
+  await page.getByRole('textbox', { name: 'Обязательные протоколы' }).fill('des,rsa,elgamak');
+  await button(page, 'Проверить').click();
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.includes('elgamak'));
+  assert.equal(await button(page, 'Скачать ведомость CSV').isEnabled(), false);
+
+  // A table, then a range that is no range: the table goes.
+  await button(page, 'Показать таблицу').click();
+  assert.notEqual(await page.locator('#key-table').textContent(), '');
+  await page.getByRole('textbox', { name: 'Последний вариант' }).fill('0x61');
+  await button(page, 'Показать таблицу').click();
+  assert.equal(await page.locator('#key-table').textContent(), '');
+  await close();
+});
+
+test('the console\'s limits: a report over 1 GiB is refused unread; without WebAssembly one line says why', async () => {
+  const folder = join(work, 'large');
+  mkdirSync(folder, { recursive: true });
+  const huge = join(folder, 'huge.txt');
+  writeFileSync(huge, '');
+  truncateSync(huge, 2 ** 30 + 1); // sparse: no gigabyte is written
+  const { page, close } = await openPage();
+  await page.getByLabel('Отчёты', { exact: true }).setInputFiles(huge);
+  await button(page, 'Проверить').click();
+  await page.getByLabel('Результат проверки').waitFor({ state: 'visible' });
+  assert.equal(await page.getByLabel('Результат проверки').textContent(),
+               'huge.txt: is larger than 1 GiB, the largest report checked');
+  await close();
+
+  const jitless = await chromium.launch({ executablePath: process.env.CRYPTOLAB_CHROMIUM || '/usr/bin/chromium',
+                                          args: ['--no-sandbox', '--js-flags=--jitless'] });
+  const plain = await jitless.newPage();
+  await plain.goto(pageUrl);
+  const line = plain.locator('#commands');
+  await line.filter({ hasText: 'WebAssembly' }).waitFor();
+  assert.match(await line.textContent(), /^Кнопки не работают: .*WebAssembly/);
+  assert.equal(await plain.getByRole('button', { name: 'DES', exact: true }).count(), 0);
+  await jitless.close();
+});
+
+test('on a phone no DES row is split and every verdict can be read', async () => {
+  const folder = join(work, 'phone');
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'a-report-with-a-rather-long-name-of-its-own.txt'),
+                cryptolab(['des']).toString().replace(/^M2=237$/m, 'M2=238'));
+  const { page, close } = await openPage({ width: 390, height: 844 });
+  await button(page, 'DES').click();
+  const rows = await page.evaluate(() => {
+    const body = document.querySelector('#log > div > div');
+    const lines = body.textContent.split('\n').length;
+    const lineHeight = parseFloat(getComputedStyle(body).lineHeight);
+    return { lines, shown: Math.round(body.getBoundingClientRect().height / lineHeight) };
+  });
+  assert.equal(rows.shown, rows.lines, 'each of the 109 lines is one line on the screen');
+  await page.getByLabel('Отчёты', { exact: true }).setInputFiles(join(folder, 'a-report-with-a-rather-long-name-of-its-own.txt'));
+  await button(page, 'Проверить').click();
+  const findings = page.getByLabel('Результат проверки');
+  await findings.waitFor({ state: 'visible' });
+  const widths = await findings.evaluate((box) => [box.scrollWidth, box.clientWidth]);
+  assert.ok(widths[0] <= widths[1], `the findings scroll sideways: ${widths}`);
+  await close();
+});
+
+test('a report named as a formula is text in the page\'s grade sheet, as in the console\'s', async () => {
+  const folder = join(work, 'formulas');
+  mkdirSync(folder, { recursive: true });
+  const names = ['=1+2.txt', '@SUM(1+1).txt'];
+  for (const name of names) writeFileSync(join(folder, name), cryptolab(['des']));
+  const { page, close } = await openPage();
+  await page.getByLabel('Отчёты', { exact: true }).setInputFiles(names.map((name) => join(folder, name)));
+  await page.getByRole('textbox', { name: 'Обязательные протоколы' }).fill('');
+  await button(page, 'Проверить').click();
+  await page.getByLabel('Результат проверки').waitFor({ state: 'visible' });
+  const sheet = await downloaded(page, () => button(page, 'Скачать ведомость CSV').click());
+  assert.deepEqual(sheet.bytes, cryptolab(['--check', '--csv', ...names], folder));
+  assert.match(sheet.bytes.toString(), /^"'=1\+2\.txt",/m);
+  await close();
 });
