@@ -192,6 +192,8 @@ function start(lab) {
     for (let empty = lines.length - body.textContent.length - 1; empty > 0; --empty) {
       block.appendChild(document.createElement('div')).appendChild(document.createElement('br'));
     }
+    const lineCount = lines.split('\n').length - 1;
+    block.style.containIntrinsicSize = `auto ${(lineCount * 1.3).toFixed(1)}em`; // the log's line height
     log.appendChild(block);
     done.push({ block });
     undone.length = 0;

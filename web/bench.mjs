@@ -2,7 +2,7 @@
 // runs, beside its yardstick:
 //   node web/bench.mjs build-web/cryptolab.html build/cryptolab
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -92,4 +92,63 @@ for (let r = 0; r < runs; ++r) {
 const consoleCheck = median(consoleTimes);
 line('checking 1,000 reports in the page', `${checking.toFixed(1)} ms`, `cryptolab --check: ${consoleCheck.toFixed(1)} ms`,
      (checking / consoleCheck).toFixed(2), '3');
+// A DES click, from the click to the next frame that shows it, with one
+// protocol in the log and with a thousand: each click lays out only its own
+// lines. And what the log's lines cost: the resident memory of the browser's
+// processes (all descendants of this one), per line added.
+function browserKiB() {
+  const children = new Map();
+  for (const entry of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      children.set(parent, [...(children.get(parent) || []), Number(entry)]);
+    } catch { /* gone meanwhile */ }
+  }
+  let kib = 0;
+  const visit = (pid) => {
+    for (const child of children.get(pid) || []) {
+      try { kib += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${child}/status`, 'utf8'))?.[1] || 0); } catch { /* gone */ }
+      visit(child);
+    }
+  };
+  visit(process.pid);
+  return kib;
+}
+const clickPage = await browser.newPage();
+await clickPage.goto(pathToFileURL(pagePath).href);
+await clickPage.waitForSelector('body[data-ready=true]');
+const clickToFrame = () => clickPage.evaluate(() => new Promise((done) => {
+  const des = document.querySelector('#commands button');
+  const start = performance.now();
+  des.click();
+  requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
+}));
+const clicksAt = async () => {
+  const times = [];
+  for (let k = 0; k < Math.max(runs, 9); ++k) times.push(await clickToFrame());
+  return median(times);
+};
+const protocols = () => clickPage.evaluate(() => document.getElementById('log').childElementCount);
+const collect = async () => {
+  const session = await clickPage.context().newCDPSession(clickPage);
+  await session.send('HeapProfiler.collectGarbage');
+  await session.detach();
+};
+await clickToFrame();
+await collect();
+const firstKiB = browserKiB();
+const firstProtocols = await protocols();
+const first = await clicksAt();
+await clickPage.evaluate((n) => { const des = document.querySelector('#commands button'); for (let k = 0; k < n; ++k) des.click(); },
+                         1000 - await protocols());
+await clickToFrame();
+const atThousand = await clicksAt();
+await collect();
+const lines = (await protocols() - firstProtocols) * 109;
+const perLine = ((browserKiB() - firstKiB) * 1024) / lines;
+line('a DES click to the next frame, 1,000 in the log', `${atThousand.toFixed(1)} ms`, `with 1: ${first.toFixed(1)} ms`,
+     (atThousand / first).toFixed(2), '2');
+console.log(`${'the log\'s memory per line (the browser\'s RSS)'.padEnd(44)} ${`${perLine.toFixed(0)} B`.padStart(12)}   `
+            + '(window_bench above: bytes/line; target 2x of it)');
 await browser.close();

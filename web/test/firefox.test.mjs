@@ -1,0 +1,53 @@
+// cryptolab.html in Debian's Firefox ESR, driven over WebDriver BiDi with
+// puppeteer-core (which downloads no browser): clicks equal the console's
+// lines, and after a reload, when Firefox refills the variant's field, the
+// title and the next click follow what the field shows.
+//   CRYPTOLAB_PAGE=build-web/cryptolab.html CRYPTOLAB_CONSOLE=build/cryptolab node --test web/test/
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const pageUrl = pathToFileURL(resolve(process.env.CRYPTOLAB_PAGE)).href;
+const cryptolab = (args) => execFileSync(resolve(process.env.CRYPTOLAB_CONSOLE), args).toString();
+
+let browser;
+before(async () => {
+  browser = await puppeteer.launch({ browser: 'firefox', headless: true,
+                                     executablePath: process.env.CRYPTOLAB_FIREFOX || '/usr/bin/firefox-esr' });
+});
+after(async () => browser?.close());
+
+async function openPage() {
+  const page = await browser.newPage();
+  await page.goto(pageUrl);
+  await page.waitForSelector('body[data-ready=true]');
+  return page;
+}
+const press = (page, name) => page.locator(`::-p-aria([name="${name}"][role="button"])`).click();
+const logText = (page) => page.evaluate(() => window.cryptolabLogText());
+
+test('in Firefox, clicks append what the console prints', async () => {
+  const page = await openPage();
+  for (const name of ['DES', 'RSA', 'Эль-Гаммаля']) await press(page, name);
+  assert.equal(await logText(page), cryptolab(['des', 'rsa', 'elgamal']));
+  await page.close();
+});
+
+test('in Firefox, after a reload the title and the clicks follow the field', async () => {
+  const page = await openPage();
+  const field = page.locator('::-p-aria([name="Вариант"][role="textbox"])');
+  await field.fill('97');
+  await page.keyboard.press('Tab');
+  await press(page, 'RSA');
+  assert.equal(await logText(page), cryptolab(['--variant', '97', 'rsa']));
+  await page.reload();
+  await page.waitForSelector('body[data-ready=true]');
+  const shown = await page.$eval('#variant', (input) => input.value);
+  assert.equal(await page.$eval('#title-variant', (title) => title.textContent), `— вариант ${shown}`);
+  await press(page, 'RSA');
+  assert.equal(await logText(page), cryptolab(['--variant', shown, 'rsa']));
+  await page.close();
+});
