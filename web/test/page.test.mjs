@@ -394,5 +394,10 @@ test('a report named as a formula is text in the page\'s grade sheet, as in the 
   const sheet = await downloaded(page, () => button(page, 'Скачать ведомость CSV').click());
   assert.deepEqual(sheet.bytes, cryptolab(['--check', '--csv', ...names], folder));
   assert.match(sheet.bytes.toString(), /^"'=1\+2\.txt",/m);
+  // Variant 104's protocols with no variant given: the note names the
+  // page's field, not the console's option.
+  const listing = await page.getByLabel('Результат проверки').textContent();
+  assert.match(listing, /the field «Вариант для всех» or a roster/);
+  assert.doesNotMatch(listing, /--variant/);
   await close();
 });
