@@ -94,6 +94,34 @@ start=$SECONDS
 "$wine" "$exe" </dev/null >/dev/null 2>&1
 [ $? -eq 2 ] && [ $((SECONDS - start)) -lt 10 ] && pass || fail "from a script without arguments it did not exit at once"
 
+# Under a Russian user language cryptolab.exe speaks Russian from the same
+# catalogue, as the Linux console does under a Russian locale: the help, a
+# finding, verdicts of each plural form, a trouble.
+mkdir "$work/locale"
+localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1
+same_russian() {
+    (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$cryptolab" "$@") >"$work/linux" 2>"$work/linux.err"
+    local linux=$?
+    (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$wine" "$exe" "$@") >"$work/windows" 2>"$work/windows.err"
+    local windows=$?
+    tr -d '\r' <"$work/windows.err" >"$work/windows.err.lf"
+    [ "$linux" -eq "$windows" ] && cmp -s "$work/linux" "$work/windows" && cmp -s "$work/linux.err" "$work/windows.err.lf" &&
+        LC_ALL=C grep -q $'[\xd0\xd1]' "$work/linux" "$work/linux.err" && pass ||
+        fail "in Russian, cryptolab $*: exit $linux against $windows; $(diff "$work/linux" "$work/windows" | head -3)$(diff "$work/linux.err" "$work/windows.err.lf" | head -3)"
+}
+"$cryptolab" des rsa >"$work/base.txt"
+sed 's/^M2=237$/M2=238/' "$work/base.txt" >"$work/one.txt"
+sed 's/^M2=237$/M2=238/; s/^M3=50$/M3=51/' "$work/base.txt" >"$work/two.txt"
+sed 's/^M2=237$/M2=238/; s/^M3=50$/M3=51/; s/^M4=129$/M4=130/; s/^Kc=117617$/Kc=117618/; s/^M2=M div 10000 = 10$/M2=M div 10000 = 11/' \
+    "$work/base.txt" >"$work/five.txt"
+same_russian --help
+same_russian --check --variant 104 one.txt two.txt five.txt
+: >"$work/empty.txt"
+printf 'M1=104\0\0' >"$work/binary.txt"
+same_russian --check empty.txt binary.txt
+same_russian --fast
+same_russian --table --variants 48-52
+
 # Binary mode: without --crlf no CR is added to the line ends.
 "$wine" "$exe" des >"$work/lf" 2>/dev/null
 ! grep -q $'\r' "$work/lf" && [ "$(wc -l <"$work/lf")" -eq 109 ] && pass || fail "LF line ends on Windows"

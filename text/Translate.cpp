@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_include)
+#if defined(CRYPTOLAB_EMBEDDED_CATALOGUE)
+#include "Catalogue.h"
+
+#include <algorithm>
+#include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#elif defined(__has_include)
 #if __has_include(<libintl.h>) && !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #define CRYPTOLAB_GETTEXT 1
 #include <libintl.h>
@@ -16,9 +24,25 @@
 
 namespace {
 
-constexpr const char *domain = "cryptolab";
+#if defined(CRYPTOLAB_EMBEDDED_CATALOGUE)
+// Whether messages are given from the catalogue built in: on Windows when
+// the user's language is Russian, in the page always, as its own texts are.
+bool russian = false;
+
+const CatalogueMessage *translation(const char *english)
+{
+    const CatalogueMessage *end = embeddedCatalogue.messages + embeddedCatalogue.size;
+    const CatalogueMessage *found =
+        std::lower_bound(embeddedCatalogue.messages, end, english, [](const CatalogueMessage &m, const char *key) {
+            return std::strcmp(m.english, key) < 0;
+        });
+    return russian && found != end && std::strcmp(found->english, english) == 0 ? found : nullptr;
+}
+#endif
 
 #ifdef CRYPTOLAB_GETTEXT
+constexpr const char *domain = "cryptolab";
+
 // The folder of the running executable, from /proc; empty where there is none.
 std::string executableFolder()
 {
@@ -41,6 +65,11 @@ bool isFolder(const std::string &path)
 
 void initTranslations()
 {
+#if defined(CRYPTOLAB_EMBEDDED_CATALOGUE) && defined(_WIN32)
+    russian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+#elif defined(CRYPTOLAB_EMBEDDED_CATALOGUE)
+    russian = true;
+#endif
 #ifdef CRYPTOLAB_GETTEXT
     std::setlocale(LC_MESSAGES, "");
     const std::string folder = executableFolder();
@@ -54,7 +83,10 @@ void initTranslations()
 
 const char *tr(const char *message)
 {
-#ifdef CRYPTOLAB_GETTEXT
+#if defined(CRYPTOLAB_EMBEDDED_CATALOGUE)
+    const CatalogueMessage *found = translation(message);
+    return found && found->forms[0] ? found->forms[0] : message;
+#elif defined(CRYPTOLAB_GETTEXT)
     return dgettext(domain, message);
 #else
     return message;
@@ -63,7 +95,14 @@ const char *tr(const char *message)
 
 const char *trn(const char *singular, const char *plural, unsigned long n)
 {
-#ifdef CRYPTOLAB_GETTEXT
+#if defined(CRYPTOLAB_EMBEDDED_CATALOGUE)
+    if (const CatalogueMessage *found = translation(singular)) {
+        const unsigned long form = embeddedCatalogue.pluralForm(n);
+        if (form < largestPluralForms && found->forms[form])
+            return found->forms[form];
+    }
+    return n == 1 ? singular : plural;
+#elif defined(CRYPTOLAB_GETTEXT)
     return dngettext(domain, singular, plural, n);
 #else
     return n == 1 ? singular : plural;

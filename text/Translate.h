@@ -7,7 +7,9 @@
 // Messages in the user's language. The English text is the key, as GNU
 // gettext has it: xgettext finds the messages by these functions' names,
 // and po/ru.po gives them in Russian. Where there is no gettext (Windows,
-// the page) every message stays English.
+// the page) the same catalogue is built into the program (Catalogue.h): the
+// page speaks Russian, as its own texts do, and the Windows console when the
+// user's language is Russian.
 
 // Binds the program's catalogue: from the locale folder beside the
 // executable (a build tree) or from ../share/locale (installed), and takes

@@ -9,6 +9,7 @@
 #include "log/Log.h"
 #include "pubkey/Generator.h"
 #include "text/ErrorReport.h"
+#include "text/Translate.h"
 #include "text/Windows1251.h"
 
 #include <emscripten/bind.h>
@@ -61,7 +62,7 @@ extern "C" bool cryptolab_run_command(const Command &command, Log &log, Generato
     } catch (const std::exception &exception) {
         error = errorReportText(exception.what());
     } catch (...) {
-        error = "Unknown error";
+        error = tr("Unknown error");
     }
     return false;
 }
@@ -219,6 +220,8 @@ val commandCaptions()
 
 EMSCRIPTEN_BINDINGS(cryptolab)
 {
+    // The page's messages are Russian, as its own texts are.
+    initTranslations();
     emscripten::class_<Session>("Session").constructor<>().function("run", &Session::run);
     emscripten::function("commandCaptions", &commandCaptions);
     emscripten::function("windows1251File", &windows1251File);
@@ -227,6 +230,7 @@ EMSCRIPTEN_BINDINGS(cryptolab)
     emscripten::function("variantOf", &variantOf);
     emscripten::function("commandList", +[] { return commandList(programCommands()); });
     emscripten::function("tooLargeTrouble", &tooLargeTrouble);
+    emscripten::function("readTrouble", +[](const std::string &reason) { return fill(tr("cannot read: {1}"), {reason}); });
     emscripten::constant("largestReport", static_cast<double>(largestReport));
     emscripten::constant("studentVariant", studentVariant);
     emscripten::constant("smallestVariant", smallestVariant);

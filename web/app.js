@@ -312,7 +312,7 @@ function start(lab) {
     try {
       return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
     } catch (error) {
-      return { name: file.name, bytes: new Uint8Array(0), trouble: `cannot read: ${error.message}` };
+      return { name: file.name, bytes: new Uint8Array(0), trouble: lab.readTrouble(error.message) };
     }
   }
 

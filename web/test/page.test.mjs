@@ -16,10 +16,20 @@ const pageUrl = pathToFileURL(resolve(process.env.CRYPTOLAB_PAGE)).href;
 const consolePath = resolve(process.env.CRYPTOLAB_CONSOLE);
 const work = mkdtempSync(join(tmpdir(), 'cryptolab-web-'));
 
-// What `cryptolab ARGS...` prints, as bytes; its exit code may be a verdict.
+// The page speaks Russian: the console it is compared with runs under a
+// Russian locale, made here.
+const locales = join(work, 'locale');
+mkdirSync(locales);
+try {
+  execFileSync('localedef', ['-i', 'ru_RU', '-f', 'UTF-8', join(locales, 'ru_RU.UTF-8')], { stdio: 'ignore' });
+} catch { /* a warning's exit status; the locale is checked below */ }
+const russian = { ...process.env, LOCPATH: locales, LANG: 'ru_RU.UTF-8', LC_ALL: '', LC_MESSAGES: '', LANGUAGE: '' };
+
+// What `cryptolab ARGS...` prints under that locale, as bytes; its exit
+// code may be a verdict.
 function cryptolab(args, cwd = work) {
   try {
-    return execFileSync(consolePath, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+    return execFileSync(consolePath, args, { cwd, env: russian, stdio: ['ignore', 'pipe', 'pipe'] });
   } catch (error) {
     if (error.status === 1 || error.status === 2) return error.stdout;
     throw error;
@@ -168,8 +178,11 @@ test('the teacher\'s check and key table are the console\'s', async () => {
   const shown = await findings.textContent();
   // The console says on stderr what it could not check; the page lists it.
   const expected = cryptolab(args, folder).toString().trimEnd();
-  assert.equal(shown.split('\n').filter((line) => line !== 'empty.txt: is empty').join('\n'), expected);
-  assert.ok(shown.includes('empty.txt: is empty'));
+  const empty = 'empty.txt: ' + execFileSync('sh', ['-c', `"${consolePath}" --check empty.txt 2>&1 | sed 's/^cryptolab: //'`],
+                                             { cwd: folder, env: russian }).toString().trim().replace(/^empty\.txt: /, '');
+  assert.match(empty, /пуст/);
+  assert.equal(shown.split('\n').filter((line) => line !== empty).join('\n'), expected);
+  assert.ok(shown.includes(empty));
   const sheet = await downloaded(page, () => button(page, 'Скачать ведомость CSV').click());
   assert.deepEqual(sheet.bytes, cryptolab(['--check', '--csv', '--roster', 'group.csv', '--require', 'des,rsa', ...reports], folder));
 
@@ -316,6 +329,11 @@ test('nothing is said to be done that was not: copying, a failed check, a failed
   await button(page, 'Проверить').click();
   await page.waitForFunction(() => document.getElementById('check-message').textContent.includes('bad.csv'));
   assert.equal(await page.locator('#findings').textContent(), '');
+  // The roster's trouble as the console words it, in Russian.
+  const consoleTrouble = execFileSync('sh', ['-c', `"${consolePath}" --check --roster bad.csv ivanov.txt 2>&1; true`],
+                                      { cwd: folder, env: russian }).toString().trim().replace(/^cryptolab: /, '');
+  assert.match(consoleTrouble, /^bad\.csv:1: в строке заголовков/);
+  assert.equal(await page.locator('#check-message').textContent(), consoleTrouble);
   assert.equal(await button(page, 'Скачать ведомость CSV').isEnabled(), false);
   // An unknown required protocol is refused, as the console refuses it.
   await page.getByLabel('Список группы', { exact: true }).setInputFiles(join(folder, 'group.csv'));
@@ -343,8 +361,7 @@ test('the console\'s limits: a report over 1 GiB is refused unread; without WebA
   await page.getByLabel('Отчёты', { exact: true }).setInputFiles(huge);
   await button(page, 'Проверить').click();
   await page.getByLabel('Результат проверки').waitFor({ state: 'visible' });
-  assert.equal(await page.getByLabel('Результат проверки').textContent(),
-               'huge.txt: is larger than 1 GiB, the largest report checked');
+  assert.match(await page.getByLabel('Результат проверки').textContent(), /^huge\.txt: больше 1 ГиБ/);
   await close();
 
   const jitless = await chromium.launch({ executablePath: process.env.CRYPTOLAB_CHROMIUM || '/usr/bin/chromium',
@@ -397,7 +414,7 @@ test('a report named as a formula is text in the page\'s grade sheet, as in the 
   // Variant 104's protocols with no variant given: the note names the
   // page's field, not the console's option.
   const listing = await page.getByLabel('Результат проверки').textContent();
-  assert.match(listing, /the field «Вариант для всех» or a roster/);
+  assert.match(listing, /в поле «Вариант для всех» или в списке группы/);
   assert.doesNotMatch(listing, /--variant/);
   await close();
 });
