@@ -793,25 +793,25 @@ private:
                 if (run.shapes[step.expected].blank())
                     note(at, tr("an empty line of the protocol is missing here"));
                 else
-                    problem(at, fill(tr("missing line: expected {1}"), {quoted(want)}));
+                    problem(at, fill(tr("missing line: expected {1}"), {quotedLine(want)}));
                 break;
             case Edit::Added:
                 if (shapes_[at].blank())
                     note(at, tr("an empty line added"));
                 else
-                    problem(at, fill(tr("added line: {1}"), {quoted(lines_[at])}));
+                    problem(at, fill(tr("added line: {1}"), {quotedLine(lines_[at])}));
                 break;
             case Edit::Broken:
-                note(at, fill(tr("the line is broken in two, its numbers are right: expected {1}"), {quoted(want)}));
+                note(at, fill(tr("the line is broken in two, its numbers are right: expected {1}"), {quotedLine(want)}));
                 break;
             case Edit::Joined:
                 note(at, fill(tr("two lines are joined into one, their numbers are right: expected {1} and {2}"),
-                              {quoted(want), quoted(run.lines[step.expected + 1])}));
+                              {quotedLine(want), quotedLine(run.lines[step.expected + 1])}));
                 break;
             case Edit::Swapped:
                 problem(at, fill(tr("lines {1} and {2} are swapped: expected {3} before {4}"),
-                                 {std::to_string(at + 1), std::to_string(at + 2), quoted(want),
-                                  quoted(run.lines[step.expected + 1])}));
+                                 {std::to_string(at + 1), std::to_string(at + 2), quotedLine(want),
+                                  quotedLine(run.lines[step.expected + 1])}));
                 break;
             }
         }
@@ -820,7 +820,7 @@ private:
     void otherWords(std::size_t at, std::string_view want, std::string_view got)
     {
         note(at, fill(tr("the text of this line differs, its numbers are right: expected {1}, found {2}"),
-                      {quoted(want), quoted(got)}));
+                      {quotedLine(want), quotedLine(got)}));
     }
 
     void checkRequired(const std::vector<const Command *> &found)
@@ -846,8 +846,8 @@ std::string noteText(std::string_view text)
 
 std::string wrongLine(std::string_view expected, std::string_view found, std::string_view why)
 {
-    return why.empty() ? fill(tr("wrong line: expected {1}, found {2}"), {quoted(expected), quoted(found)})
-                       : fill(tr("wrong line: expected {1}, found {2}: {3}"), {quoted(expected), quoted(found), why});
+    return why.empty() ? fill(tr("wrong line: expected {1}, found {2}"), {quotedLine(expected), quotedLine(found)})
+                       : fill(tr("wrong line: expected {1}, found {2}: {3}"), {quotedLine(expected), quotedLine(found), why});
 }
 
 std::size_t ReportCheck::problems() const

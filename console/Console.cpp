@@ -41,7 +41,7 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
         return tr("no file matches this pattern");
     std::FILE *file = streams.openReport ? streams.openReport(name) : std::fopen(name.c_str(), "rb");
     if (!file)
-        return fill(tr("cannot open: {1}"), {std::strerror(errno)});
+        return fill(tr("cannot open: {1}"), {systemText(std::strerror(errno))});
     std::string trouble;
     // The whole file in one piece of memory, as large as it is, when its
     // size can be told (not for a pipe or a device).
@@ -70,7 +70,7 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
         bytes.append(fresh);
         if (got < sizeof piece) {
             if (std::ferror(file))
-                trouble = fill(tr("cannot read: {1}"), {std::strerror(errno)});
+                trouble = fill(tr("cannot read: {1}"), {systemText(std::strerror(errno))});
             break;
         }
     }
@@ -199,7 +199,7 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     }
 
     if (const int error = out.finish()) {
-        writeMessage(streams, fill(tr("write error: {1}"), {std::strerror(error)}));
+        writeMessage(streams, fill(tr("write error: {1}"), {systemText(std::strerror(error))}));
         // A check's exit codes 0 and 1 are its verdicts, as diff's are.
         return request.action == ConsoleRequest::Action::Check ? 2 : 1;
     }

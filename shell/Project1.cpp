@@ -67,7 +67,7 @@ QByteArray failureReason(const QByteArray &fatal)
                 return message.text;
     }
     const QByteArray reason = firstLine(fatal);
-    return reason.isEmpty() ? QByteArrayLiteral("the platform plugin gave no reason") : reason;
+    return reason.isEmpty() ? QByteArray(tr("the platform plugin gave no reason")) : reason;
 }
 
 [[noreturn]] void failToOpen(const QByteArray &reason)
@@ -79,7 +79,8 @@ QByteArray failureReason(const QByteArray &fatal)
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const QByteArray text = message.toLocal8Bit();
+    // UTF-8, as every message of the program is until it is written out.
+    const QByteArray text = message.toUtf8();
     if (type != QtFatalMsg) {
         startupMessages.append({type, QByteArray(context.category), firstLine(text)});
         return;
@@ -101,14 +102,14 @@ void createNativeWindow(QWidget &form)
             !startupMessages[at].text.isEmpty())
             failToOpen(startupMessages[at].text);
     if (!form.windowHandle() || !form.windowHandle()->handle())
-        failToOpen(QByteArrayLiteral("the platform plugin made no native window"));
+        failToOpen(QByteArray(tr("the platform plugin made no native window")));
 }
 
 // Prints --help or --version; exit code 1 when stdout cannot take it.
 int printText(const std::string &text)
 {
     if (std::fputs(forTerminal(text).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        sayError(fill(tr("write error: {1}"), {std::strerror(errno)}));
+        sayError(fill(tr("write error: {1}"), {systemText(std::strerror(errno))}));
         return 1;
     }
     return 0;

@@ -45,6 +45,7 @@ for count in 1 2 5; do
 done
 : >"$work/empty.txt"
 printf 'Отчёт по лабораторной работе\n' >"$work/notes.txt"
+sed '2s/^M1=97$/M1=9\t5/' "$work/right.txt" >"$work/tab.txt"
 
 # under LOCALE-SETTING EXPECTED-LINE ARGS...: under the setting (LANG=..., or
 # LC_ALL=...), some line of what the program prints on either stream, in
@@ -61,21 +62,46 @@ under() {
     fi
     grep -qxF -- "$expected" <<<"$text" && pass || fail "$setting ${*##*/}: no line '$expected' in: $(head -3 <<<"$text")"
 }
+# under_full LOCALE-SETTING EXPECTED-LINE ARGS...: as under, with standard
+# output on a full disk.
+under_full() {
+    local setting=$1 expected=$2
+    shift 2
+    env -u LC_ALL -u LANGUAGE -u LC_MESSAGES "$setting" "$@" >/dev/full 2>"$work/out"
+    local text
+    if [[ $setting == *CP1251 ]]; then
+        text=$(iconv -f CP1251 -t UTF-8 "$work/out") || { fail "$setting ${*##*/} >/dev/full: not Windows-1251"; return; }
+    else
+        text=$(cat "$work/out")
+    fi
+    grep -qxF -- "$expected" <<<"$text" && pass || fail "$setting ${*##*/} >/dev/full: no line '$expected' in: $text"
+}
 
 for setting in LANG=ru_RU.UTF-8 LC_ALL=ru_RU.CP1251; do
     under "$setting" "Использование: cryptolab [ПАРАМЕТР]... КОМАНДА..." "$cryptolab" --help
     under "$setting" "cryptolab: неизвестный параметр '--fast'; параметры: --encoding, --variant, --variants, --crlf, --check, --roster, --require, --table, --csv, --help и --version" "$cryptolab" --fast
-    under "$setting" "cryptolab: варианта 99999 нет: варианты — от -42 до 9242" "$cryptolab" --variant 99999 des
-    under "$setting" "$work/1.txt:2: неверная строка: должно быть 'M1=97', в отчёте 'M1=95'" \
+    under "$setting" "cryptolab: варианта 99999 нет: номер варианта — от -42 до 9242" "$cryptolab" --variant 99999 des
+    under "$setting" "$work/1.txt:2: неверная строка: должно быть «M1=97», в отчёте «M1=95»" \
         "$cryptolab" --check --variant 97 "$work/1.txt"
     under "$setting" "$work/1.txt: вариант 97, DES RSA: 1 ошибка" "$cryptolab" --check --variant 97 "$work/1.txt"
     under "$setting" "$work/2.txt: вариант 97, DES RSA: 2 ошибки" "$cryptolab" --check --variant 97 "$work/2.txt"
     under "$setting" "$work/5.txt: вариант 97, DES RSA: 5 ошибок" "$cryptolab" --check --variant 97 "$work/5.txt"
-    under "$setting" "3 отчёта: верных 0, с ошибками 2, не проверено 1" "$cryptolab" --check --variant 97 "$work/1.txt" "$work/2.txt" "$work/empty.txt"
-    under "$setting" "cryptolab: $work/empty.txt: пуст" "$cryptolab" --check "$work/empty.txt"
+    under "$setting" "3 отчёта: верных — 0, с ошибками — 2, не проверено — 1" "$cryptolab" --check --variant 97 "$work/1.txt" "$work/2.txt" "$work/empty.txt"
+    under "$setting" "cryptolab: $work/empty.txt: файл пуст" "$cryptolab" --check "$work/empty.txt"
+    # The system's own words (strerror) in the same character set as the
+    # program's: a missing file, a folder, a full disk.
+    under "$setting" "cryptolab: $work/missing.txt: не удаётся открыть: Нет такого файла или каталога" \
+        "$cryptolab" --check "$work/missing.txt"
+    under "$setting" "cryptolab: $work: не удаётся прочитать: Это каталог" "$cryptolab" --check "$work"
+    under_full "$setting" "cryptolab: ошибка записи: На устройстве не осталось свободного места" "$cryptolab" des
+    under_full "$setting" "Project1: ошибка записи: На устройстве не осталось свободного места" "$project1" --help
+    # A finding quotes a report's line as it stands, a control character
+    # escaped.
+    under "$setting" "$work/tab.txt:2: неверная строка: должно быть «M1=97», в отчёте \$'M1=9\\t5'" \
+        "$cryptolab" --check --variant 97 "$work/tab.txt"
     under "$setting" "cryptolab: $work/notes.txt: не содержит ни одного протокола" "$cryptolab" --check "$work/notes.txt"
     under "$setting" "Использование: Project1 [--variant=N] [ПАРАМЕТР-QT]..." "$project1" --help
-    under "$setting" "Project1: параметр '--variant' задан дважды: окно считает один вариант" "$project1" --variant 1 --variant 2
+    under "$setting" "Project1: параметр «--variant» задан дважды: окно работает только с одним вариантом" "$project1" --variant 1 --variant 2
 done
 
 # The Russian manual pages say what the Russian help says: every option, the

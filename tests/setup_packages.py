@@ -203,8 +203,9 @@ def resolve(program):
 def package_of(path):
     for candidate in (path, os.path.realpath(path)):
         result = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
-        if result.returncode == 0:
-            return result.stdout.split(":")[0].split(",")[0].strip()
+        owners = [line for line in result.stdout.splitlines() if not line.startswith("diversion by")]
+        if result.returncode == 0 and owners:
+            return owners[0].split(":")[0].split(",")[0].strip()
     # The merged /usr: a program in /usr/bin may be listed under /bin.
     if path.startswith("/usr/"):
         return package_of(path[4:]) if os.path.exists(path[4:]) and path[4:] != path else None

@@ -1,15 +1,35 @@
 #include "Quoted.h"
 
+#include "Translate.h"
 #include "Windows1251.h"
 
 #include <algorithm>
 
+namespace {
+
+bool isPrintable(std::string_view text)
+{
+    return isUtf8(text) && std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+} // namespace
+
+std::string quotedLine(std::string_view line)
+{
+    // The quotation marks around a line of a report; «{1}» in Russian.
+    constexpr const char *english = "'{1}'";
+    const char *marks = tr("'{1}'");
+    if (std::string_view(marks) == english || !isPrintable(line))
+        return quoted(line);
+    return fill(marks, {line});
+}
+
 std::string quoted(std::string_view arg)
 {
-    const bool plain = isUtf8(arg) && std::none_of(arg.begin(), arg.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || c == '\'';
-    });
+    const bool plain = isPrintable(arg) && arg.find('\'') == std::string_view::npos;
     std::string text;
     text.reserve(arg.size() + 3);
     if (plain) {

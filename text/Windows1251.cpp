@@ -162,3 +162,12 @@ bool localeIsWindows1251()
     return windows1251;
 #endif
 }
+
+std::string systemText(const char *text)
+{
+    if (localeIsWindows1251()) {
+        if (std::optional<std::string> utf8 = fromWindows1251(text))
+            return std::move(*utf8);
+    }
+    return text;
+}

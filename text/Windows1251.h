@@ -27,3 +27,8 @@ std::string unencodableCharacter(std::string_view utf8);
 // Whether the locale's character set is Windows-1251 (LC_CTYPE from the
 // environment); never on Windows, whose consoles have their own code page.
 bool localeIsWindows1251();
+
+// A text of the C library's, such as strerror's, in UTF-8: it comes in the
+// locale's character set, and joined as it is to the program's UTF-8 words
+// it would make a line of neither.
+std::string systemText(const char *text);
