@@ -47,8 +47,8 @@ QString fromUtf8(std::string_view text)
 // filter writes UTF-8, its second Windows-1251 for Word on Windows.
 std::optional<TForm1::SaveTarget> askWithFileDialog(QWidget *parent, const QString &suggested)
 {
-    const QString utf8 = QStringLiteral("Текст UTF-8, строки LF (*.txt)");
-    const QString windows1251 = QStringLiteral("Текст Windows-1251, строки CR LF, для Word (*.txt)");
+    const QString utf8 = QStringLiteral("Текст UTF-8, концы строк LF (*.txt)");
+    const QString windows1251 = QStringLiteral("Текст Windows-1251, концы строк CR LF, для Word (*.txt)");
     QFileDialog dialog(parent, QStringLiteral("Сохранить протокол"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({utf8, windows1251});
@@ -180,14 +180,14 @@ void TForm1::saveProtocol()
         return;
     const EncodedProtocol encoded = encodeProtocol(Memo1->toPlainText(), target->encoding);
     if (!encoded.error.isEmpty()) {
-        reportError(QStringLiteral("Протокол не сохранён: %1. Сохраните его в UTF-8 или уберите этот символ.")
+        reportError(QStringLiteral("Протокол не сохранён: %1. Сохраните протокол в UTF-8 или удалите этот символ.")
                         .arg(encoded.error)
                         .toStdString());
         return;
     }
     const QString reason = writeProtocolFile(target->fileName, encoded.bytes);
     if (!reason.isEmpty()) {
-        reportError(QStringLiteral("Протокол не сохранён в файл «%1»: %2")
+        reportError(QStringLiteral("Не удалось сохранить протокол в файл «%1»: %2")
                         .arg(QDir::toNativeSeparators(target->fileName), reason)
                         .toStdString());
         return;

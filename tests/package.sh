@@ -26,7 +26,7 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
         fail "Depends lacks $library: $(field Depends)"
 done
 description=$(field Description)
-grep -q 'DES, RSA and ElGamal' <<<"$description" && grep -q 'Эль-Гаммаля' <<<"$description" && pass ||
+grep -q 'DES, RSA and ElGamal' <<<"$description" && grep -q 'Эль-Гамаля' <<<"$description" && pass ||
     fail "the description is not in English and Russian: $description"
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/files"

@@ -626,7 +626,7 @@ private slots:
                 sizeLimit ? std::optional<FileSizeLimit>(std::in_place, sizeLimit) : std::nullopt;
             seen = closeMessageBox([&] { form->saveProtocol(); });
         }
-        QVERIFY2(seen.text.startsWith("Протокол не сохранён в файл «" + QDir::toNativeSeparators(file) + "»: "),
+        QVERIFY2(seen.text.startsWith("Не удалось сохранить протокол в файл «" + QDir::toNativeSeparators(file) + "»: "),
                  qPrintable(seen.text));
         QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
         QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -650,7 +650,7 @@ private slots:
         answerSaveDialog(file, ProtocolEncoding::Windows1251);
         const MessageBoxSeen seen = closeMessageBox([&] { form->saveProtocol(); });
         QCOMPARE(seen.text, QString("Протокол не сохранён: символ «☃» (U+2603) в строке 2 нельзя записать в "
-                                    "кодировке Windows-1251. Сохраните его в UTF-8 или уберите этот символ."));
+                                    "кодировке Windows-1251. Сохраните протокол в UTF-8 или удалите этот символ."));
         QCOMPARE(fileBytes(file), QByteArray("old\n"));
 
         memo()->setPlainText("𝄞");

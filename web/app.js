@@ -46,7 +46,7 @@ function start(lab) {
   function shownVariant() {
     const chosen = variantOf(variantField.value);
     if (chosen === null) {
-      say(byId('variant-message'), `Вариант — целое число ${rangeText}. Исправьте поле «Вариант»: `
+      say(byId('variant-message'), `Номер варианта — целое число ${rangeText}. Исправьте поле «Вариант»: `
           + 'пока в нём не номер варианта, кнопки ничего не добавляют.', true);
       return null;
     }
@@ -260,17 +260,17 @@ function start(lab) {
     const text = logText();
     if (byId('encoding').value === 'utf8') {
       download(name, new TextEncoder().encode(text), 'text/plain;charset=utf-8');
-      say(byId('student-message'), `Протокол сохранён в файл ${name}.`);
+      say(byId('student-message'), `Протокол скачивается как ${name}.`);
       return;
     }
     const file = lab.windows1251File(text);
     if (file.error !== '') {
       say(byId('student-message'),
-          `Протокол не сохранён: ${file.error}. Сохраните его в UTF-8 или уберите этот символ.`, true);
+          `Протокол не сохранён: ${file.error}. Сохраните протокол в UTF-8 или удалите этот символ.`, true);
       return;
     }
     download(name, file.bytes, 'text/plain;charset=windows-1251');
-    say(byId('student-message'), `Протокол сохранён в файл ${name} (Windows-1251).`);
+    say(byId('student-message'), `Протокол скачивается как ${name} (Windows-1251).`);
   });
 
   function selectLog() {
@@ -355,7 +355,7 @@ function start(lab) {
       return;
     }
     if (forAll !== null && rosterFile) {
-      clearCheck('Вариант для всех и список группы вместе не задают: вариант каждого отчёта — в списке.', true);
+      clearCheck('Укажите либо «Вариант для всех», либо список группы: со списком вариант каждого отчёта берётся из него.', true);
       return;
     }
     say(byId('check-message'), 'Проверяю…');

@@ -126,7 +126,7 @@ test('typed text stays, and a wrong variant is refused with the log kept', async
   for (const wrong of ['99999', '0x61', '1e3', '97.5', 'abc', '']) {
     await setVariant(page, wrong);
     await button(page, 'Эль-Гаммаля').click();
-    assert.match(await page.locator('#variant-message').textContent(), /Вариант — целое число от -42 до 9242/, wrong);
+    assert.match(await page.locator('#variant-message').textContent(), /Номер варианта — целое число от -42 до 9242/, wrong);
     assert.equal(await logText(page), 'Иванов И. И.\n' + cryptolab(['rsa']).toString(), wrong);
   }
   await setVariant(page, 104);
