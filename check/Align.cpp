@@ -43,7 +43,11 @@ bool sameWhenJoined(std::string_view whole, const LineShape &wholeShape, std::st
         return false;
     if (both.shape == wholeShape.shape && both.shapeLength == wholeShape.shapeLength)
         return true;
-    return similarShapes(shapeText(whole), shapeText(first) + shapeText(second));
+    // Words a little other than the two lines' are a join only where the
+    // numbers have said so: by shape alone, a line near the join of two
+    // would join a protocol's two first lines to a block's first line, for
+    // less than the two missing lines cost, and shift the rest of it.
+    return match == Match::Exact && similarShapes(shapeText(whole), shapeText(first) + shapeText(second));
 }
 
 // A line's likeness to another by shape alone: the same shape is the same

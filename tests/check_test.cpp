@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -314,6 +315,51 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
         Report report = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97);
         c.edit(report);
         expectFindings(check(report.text(), student(97)), c.findings, c.name);
+    }
+}
+
+// A protocol cut short is found wherever it stands, with its wrong numbers
+// and its missing lines: a DES of variant 97 pasted after the report and cut
+// after its first six lines, M2 = (97+133) mod 256 = 230 mistyped 231; and
+// the same with M1 = 98 too, which makes it variant 98's (231 = 98+133).
+TEST(Check, AProtocolCutShortIsFoundWithItsWrongNumbers)
+{
+    const auto fragment = [](std::string_view m1) {
+        return std::vector<std::string>{"M1=№гр*8+№п.п",      std::string(m1), "M2=(M1+133) mod 256",
+                                        "M2=231",             "M3=(M2+69) mod 256", "M3=43"};
+    };
+    const struct {
+        std::string_view name;
+        std::vector<std::string_view> before;
+        std::string_view m1;
+        std::size_t at; // the line of the problem expected, counted from the fragment's first
+        std::string_view problem;
+    } cases[] = {
+        {"after a whole report", {"DES", "RSA", "Эль-Гаммаля"}, "M1=97", 3, "expected 'M2=230', found 'M2=231'"},
+        {"after RSA and ElGamal", {"RSA", "Эль-Гаммаля"}, "M1=97", 3, "expected 'M2=230', found 'M2=231'"},
+        {"alone", {}, "M1=97", 3, "expected 'M2=230', found 'M2=231'"},
+        {"of another variant, after a whole report", {"DES", "RSA", "Эль-Гаммаля"}, "M1=98", 1,
+         "this protocol is of variant 98 modulo 256"},
+    };
+    for (const auto &c : cases) {
+        Report report = clicks(c.before, 97);
+        const std::size_t first = report.lines.size() + 1;
+        const std::vector<std::string> lines = fragment(c.m1);
+        report.lines.insert(report.lines.end(), lines.begin(), lines.end());
+        CheckOptions options = student(97);
+        options.required = {&programCommands()[0], &programCommands()[1], &programCommands()[2]};
+        const ReportCheck result = check(report.text(), options);
+        ASSERT_TRUE(result.trouble.empty()) << c.name << listed(result);
+        ASSERT_EQ(result.protocols.size(), c.before.size() + 1) << c.name << listed(result);
+        EXPECT_EQ(result.protocols.back(), &programCommands()[0]) << c.name;
+        const auto problemAt = [&](std::size_t line, std::string_view text) {
+            return std::any_of(result.findings.begin(), result.findings.end(), [&](const Finding &f) {
+                return f.line == line && !f.note && f.text.find(text) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(problemAt(first + c.at, c.problem)) << c.name << listed(result);
+        EXPECT_TRUE(problemAt(first + 5, "missing line")) << c.name << listed(result);
+        EXPECT_NE(result.verdict(), "right") << c.name;
     }
 }
 
