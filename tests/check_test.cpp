@@ -363,6 +363,28 @@ TEST(Check, AProtocolCutShortIsFoundWithItsWrongNumbers)
     }
 }
 
+// The forms a title names the variant in, above the protocols; the variant
+// read is the student's, and the protocols of another are one problem.
+TEST(Check, ATitleNamesTheStudentsVariantInAnyOfItsForms)
+{
+    const struct {
+        std::string_view title;
+        std::optional<std::int32_t> variant;
+    } cases[] = {
+        {"Вариант 97", 97},          {"вариант: 97", 97},        {"Вариант № 97", 97},     {"вариант №97", 97},
+        {"Вариант – 97", 97},        {"Вариант — 97", 97},       {"Вариант - 97", 97},     {"Вариант N 97", 97},
+        {"Вариант No. 97", 97},      {"Вар. 97", 97},            {"Вариант (97)", 97},     {"Номер варианта — 97", 97},
+        {"ВАРИАНТ 97", 97},          {"Variant 97", 97},         {"Вариант -42", -42},     {"Отчёт, вариант 97, группа 12", 97},
+        {"Вариант расчёта 2", std::nullopt}, {"Переменная 97", std::nullopt}, {"Вариантов 3: 97", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::string report = std::string(c.title) + "\n" + clicks({"RSA"}, 98).text();
+        const ReportCheck result = check(report);
+        EXPECT_EQ(result.studentVariant, c.variant) << c.title;
+        EXPECT_EQ(result.problems(), c.variant ? 1u : 0u) << c.title << listed(result);
+    }
+}
+
 TEST(Check, TheVariantIsTheStudentsAndOneLineCannotChangeIt)
 {
     const std::string book = clicks({"DES", "RSA", "Эль-Гаммаля"}).text();
