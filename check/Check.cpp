@@ -11,6 +11,7 @@
 #include <cctype>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -254,6 +255,7 @@ public:
         const std::vector<Chosen> chosen = chooseVariants(blocks, result.studentVariant);
         result.variant = judgeVariants(blocks, chosen, result.studentVariant);
         checkBlocks(blocks, chosen);
+        checkNeighbours(blocks);
         std::uint64_t fingerprint = 0;
         bool variantMatters = false;
         for (const Block &block : blocks) {
@@ -837,6 +839,31 @@ private:
                                   quotedLine(run.lines[step.expected + 1])}));
                 break;
             }
+        }
+    }
+
+    // A line just before or after a block, in the shape of one of its
+    // protocol's lines, is a line of that block the student added, a
+    // second "L=..." above RSA's or a row repeated after DES's last: judged
+    // as the block's own added lines are, and never left as a note of the
+    // student's, which would let a wrong number pass.
+    void checkNeighbours(const std::vector<Block> &blocks)
+    {
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const Block &block = blocks[b];
+            std::unordered_set<std::uint64_t> shapes;
+            for (const LineShape &shape : templates_.protocols[block.protocol].shapes)
+                if (!shape.blank())
+                    shapes.insert(shape.shape ^ shape.shapeLength);
+            const auto protocolLike = [&](std::size_t i) {
+                return !shapes_[i].blank() && shapes.count(shapes_[i].shape ^ shapes_[i].shapeLength) > 0;
+            };
+            const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
+            const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : lines_.size();
+            for (std::size_t i = block.begin; i > lower && protocolLike(i - 1); --i)
+                problem(i - 1, fill(tr("added line: {1}"), {quotedLine(lines_[i - 1])}));
+            for (std::size_t i = block.end; i < upper && protocolLike(i); ++i)
+                problem(i, fill(tr("added line: {1}"), {quotedLine(lines_[i])}));
         }
     }
 

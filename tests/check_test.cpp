@@ -281,7 +281,14 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          [](Report &r) {
              r.lines.insert(r.lines.begin() + 129, {"P = 613 и Q = 997 — простые числа", "P = NP?", "P = 5"});
          },
-         {}},
+         // The last stands right above ElGamal's "P = 601" in its shape: a
+         // line of the block with a wrong number, not a note.
+         {{132, false, "added line: 'P = 5'"}}},
+        {"a line in the shape of the block's first above it", [](Report &r) { r.lines.insert(r.lines.begin() + 109, "L=98"); },
+         {{110, false, "added line: 'L=98'"}}},
+        {"DES's last row repeated with a wrong cell",
+         [](Report &r) { r.lines.insert(r.lines.begin() + 109, r.at(0, 108).substr(0, 93) + " 23"); },
+         {{110, false, "added line: '  9 15"}}},
         {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
         {"L mistyped", [](Report &r) { r.at(1, 0) = "L=79"; }, {{110, false, "expected 'L=97', found 'L=79'"}}},
         {"a row broken in two by an editor",
