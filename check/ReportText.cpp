@@ -60,6 +60,59 @@ std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian)
     return out;
 }
 
+// What word processors and PDF readers put for the plain characters of a
+// protocol, and what each stands for: blanks other than the space (the
+// non-breaking one above all), invisible characters (a soft hyphen, a
+// zero-width space, a byte-order mark in the middle of a text), dashes and
+// the minus sign for '-', typographic quotes, and line or paragraph
+// separators. The protocols hold none of them.
+struct Replacement {
+    std::string_view from, to;
+};
+constexpr Replacement replacements[] = {
+    {"\xC2\xA0", " "},  {"\xC2\xAD", ""},   {"\xC2\x85", "\n"},
+    {"\xE2\x80\x80", " "}, {"\xE2\x80\x81", " "}, {"\xE2\x80\x82", " "}, {"\xE2\x80\x83", " "},
+    {"\xE2\x80\x84", " "}, {"\xE2\x80\x85", " "}, {"\xE2\x80\x86", " "}, {"\xE2\x80\x87", " "},
+    {"\xE2\x80\x88", " "}, {"\xE2\x80\x89", " "}, {"\xE2\x80\x8A", " "}, {"\xE2\x80\xAF", " "},
+    {"\xE2\x81\x9F", " "}, {"\xE3\x80\x80", " "},
+    {"\xE2\x80\x8B", ""},  {"\xE2\x80\x8C", ""},  {"\xE2\x80\x8D", ""},  {"\xE2\x81\xA0", ""},
+    {"\xEF\xBB\xBF", ""},
+    {"\xE2\x80\x90", "-"}, {"\xE2\x80\x91", "-"}, {"\xE2\x80\x92", "-"}, {"\xE2\x80\x93", "-"},
+    {"\xE2\x80\x94", "-"}, {"\xE2\x80\x95", "-"}, {"\xE2\x88\x92", "-"},
+    {"\xE2\x80\x98", "'"}, {"\xE2\x80\x99", "'"}, {"\xE2\x80\x9C", "\""}, {"\xE2\x80\x9D", "\""},
+    {"\xE2\x80\x9E", "\""},
+    {"\xE2\x80\xA8", "\n"}, {"\xE2\x80\xA9", "\n"}, {"\v", "\n"},    {"\f", "\n"},
+};
+
+// The text with those characters as what they stand for; nothing is copied
+// when it holds none (a text without the bytes they begin with).
+bool needsPlainCharacters(std::string_view text)
+{
+    return text.find_first_of("\xC2\xE2\xE3\xEF\v\f") != std::string_view::npos;
+}
+
+std::string plainCharacters(std::string_view text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Replacement *found = nullptr;
+        if (std::string_view("\xC2\xE2\xE3\xEF\v\f").find(text[i]) != std::string_view::npos)
+            for (const Replacement &r : replacements)
+                if (text.compare(i, r.from.size(), r.from) == 0) {
+                    found = &r;
+                    break;
+                }
+        if (found) {
+            plain += found->to;
+            i += found->from.size();
+        } else {
+            plain += text[i++];
+        }
+    }
+    return plain;
+}
+
 } // namespace
 
 bool isMarkedUtf16(std::string_view start)
@@ -73,6 +126,16 @@ bool showsBinary(std::string_view piece, bool utf16)
 }
 
 ReportText::ReportText(std::string_view bytes, ReportEncoding encoding)
+{
+    decode(bytes, encoding);
+    if (trouble_.empty() && needsPlainCharacters(text_)) {
+        std::string plain = plainCharacters(text_);
+        converted_ = std::move(plain);
+        text_ = converted_;
+    }
+}
+
+void ReportText::decode(std::string_view bytes, ReportEncoding encoding)
 {
     if (bytes.empty()) {
         trouble_ = tr("is empty");

@@ -28,7 +28,10 @@ bool isMarkedUtf16(std::string_view start);
 bool showsBinary(std::string_view piece, bool utf16);
 
 // A report's text in UTF-8, or why it has none ("is empty", "is not a text
-// file", ...). UTF-8 is taken as it stands, without a copy.
+// file", ...). UTF-8 is taken as it stands, without a copy, unless it holds
+// what word processors put for a protocol's plain characters (a
+// non-breaking space, a dash for a hyphen, a zero-width space, typographic
+// quotes), which is read as what it stands for.
 class ReportText {
 public:
     ReportText(std::string_view bytes, ReportEncoding encoding);
@@ -37,6 +40,8 @@ public:
     std::string_view text() const { return text_; }
 
 private:
+    void decode(std::string_view bytes, ReportEncoding encoding);
+
     std::string converted_;
     std::string_view text_;
     std::string trouble_;

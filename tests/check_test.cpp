@@ -392,6 +392,42 @@ TEST(Check, ATitleNamesTheStudentsVariantInAnyOfItsForms)
     }
 }
 
+// What word processors and PDF readers put for a protocol's plain
+// characters is read as what it stands for: a right report stays right, and
+// one with a wrong digit has that one problem.
+TEST(Check, WhatWordProcessorsPutForPlainCharactersIsReadAsThem)
+{
+    const auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const struct {
+        std::string_view name;
+        std::function<std::string(const std::string &)> edit;
+    } cases[] = {
+        {"non-breaking spaces", [&](const std::string &t) { return replaced(t, " ", "\u00A0"); }},
+        {"thin and figure spaces", [&](const std::string &t) { return replaced(replaced(t, "  ", "\u2009\u2007"), " ", "\u2002"); }},
+        {"en dashes for hyphens", [&](const std::string &t) { return replaced(t, "-", "\u2013"); }},
+        {"minus signs", [&](const std::string &t) { return replaced(t, "-", "\u2212"); }},
+        {"a zero-width space first", [](const std::string &t) { return "\u200B" + t; }},
+        {"a second byte-order mark", [](const std::string &t) { return "\uFEFF" + t; }},
+        {"soft hyphens in words", [&](const std::string &t) { return replaced(t, "ван", "ва\u00ADн"); }},
+        {"typographic quotes", [&](const std::string &t) { return replaced(t, "\"", "\u201D"); }},
+        {"line separators", [&](const std::string &t) { return replaced(t, "\n", "\u2028"); }},
+        {"vertical tabs for line breaks", [&](const std::string &t) { return replaced(t, "\n", "\v"); }},
+    };
+    const std::string right = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97).text();
+    const std::string wrong = replaced(right, "M2=230\n", "M2=231\n");
+    for (const auto &c : cases) {
+        const ReportCheck asRight = check(c.edit(right), student(97));
+        EXPECT_EQ(asRight.problems(), 0u) << c.name << listed(asRight);
+        EXPECT_EQ(asRight.protocols.size(), 3u) << c.name << listed(asRight);
+        const ReportCheck asWrong = check(c.edit(wrong), student(97));
+        EXPECT_EQ(asWrong.problems(), 1u) << c.name << listed(asWrong);
+    }
+}
+
 TEST(Check, TheVariantIsTheStudentsAndOneLineCannotChangeIt)
 {
     const std::string book = clicks({"DES", "RSA", "Эль-Гаммаля"}).text();
