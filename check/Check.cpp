@@ -4,6 +4,7 @@
 #include "Lines.h"
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
+#include "text/CaseFolding.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
 
@@ -154,21 +155,7 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 // is the number's only when the digits follow it at once ("Вариант -42").
 std::optional<std::int32_t> titleVariant(std::string_view line)
 {
-    // Latin and Russian capitals to small letters; other bytes stay.
-    std::string lower;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c >= 'A' && c <= 'Z') {
-            lower += static_cast<char>(c + 32);
-        } else if (c == 0xD0 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x90
-                   && static_cast<unsigned char>(line[i + 1]) <= 0xAF) {
-            const auto next = static_cast<unsigned char>(line[++i]);
-            lower += next < 0xA0 ? "\xD0" : "\xD1";
-            lower += static_cast<char>(next < 0xA0 ? next + 0x20 : next - 0x20);
-        } else {
-            lower += static_cast<char>(c);
-        }
-    }
+    const std::string lower = lowerCase(line);
     const std::string_view text(lower);
     const auto isLetter = [&](std::size_t at) {
         return at < text.size() && (static_cast<unsigned char>(text[at]) >= 0x80 || std::isalpha(static_cast<unsigned char>(text[at])));

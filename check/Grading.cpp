@@ -3,6 +3,7 @@
 #include "Csv.h"
 #include "ReportText.h"
 #include "log/Log.h"
+#include "text/CaseFolding.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
 
@@ -10,15 +11,6 @@
 #include <map>
 
 namespace {
-
-std::string lowerLatin(std::string_view text)
-{
-    std::string lower(text);
-    for (char &c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -190,16 +182,16 @@ Roster readRoster(std::string_view bytes)
     }
     std::size_t file = std::string::npos, variant = std::string::npos, name = std::string::npos;
     for (std::size_t k = 0; k < records.front().fields.size(); ++k) {
-        const std::string column = lowerLatin(trimmed(records.front().fields[k]));
+        const std::string column = lowerCase(trimmed(records.front().fields[k]));
         const auto is = [&](std::initializer_list<std::string_view> names) {
             return std::find(names.begin(), names.end(), column) != names.end();
         };
         // The English names, and the Russian ones a teacher's own sheet may have.
-        if (is({"file", "файл", "Файл"}))
+        if (is({"file", "файл"}))
             file = k;
-        else if (is({"variant", "вариант", "Вариант"}))
+        else if (is({"variant", "вариант"}))
             variant = k;
-        else if (is({"name", "имя", "Имя", "фио", "ФИО", "Фио", "студент", "Студент"}))
+        else if (is({"name", "имя", "фио", "фамилия", "студент"}) && name == std::string::npos)
             name = k;
     }
     if (file == std::string::npos || variant == std::string::npos) {

@@ -599,6 +599,9 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
         {"Windows-1251", "name,file,variant\n\xC8\xE2\xE0\xED\xEE\xE2,ivanov.txt,97\n", "", 1},
         {"no variant column", "file,name\nivanov.txt,Иванов\n", "1: the header row has no column 'file' or no column 'variant'", 0},
         {"a variant out of range", "file,variant\nivanov.txt,97\npetrova.txt,100000\n", "3: variant 100000 is out of range", 0},
+        {"headers in capitals, as a teacher types them", "№;ФИО;ВАРИАНТ;ФАЙЛ\n1;Иванов;97;ivanov.txt\n", "", 1},
+        {"headers in Latin capitals", "FILE,VARIANT,NAME\nivanov.txt,97,Иванов\n", "", 1},
+        {"Фамилия for the name", "Фамилия;Файл;Вариант\nИванов;ivanov.txt;97\n", "", 1},
     };
     for (const auto &c : cases) {
         const Roster roster = readRoster(c.bytes);
@@ -614,6 +617,7 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
     EXPECT_EQ(rosterRow(roster, "/home/teacher/ivanov.txt"), &roster.rows[0]);
     EXPECT_EQ(rosterRow(roster, "C:\\Отчёты\\petrova.txt"), &roster.rows[1]);
     EXPECT_EQ(rosterRow(roster, "sidorov.txt"), nullptr);
+    EXPECT_EQ(readRoster("Фамилия;Файл;Вариант\nИванов;ivanov.txt;97\n").rows.at(0).name, "Иванов");
 }
 
 TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
