@@ -125,7 +125,7 @@ const std::vector<GradedReport> &Grading::reports()
     return reports_;
 }
 
-std::vector<Grading::Line> Grading::listing()
+std::vector<Grading::Line> Grading::listing(bool withNotes)
 {
     std::vector<Line> lines;
     for (const GradedReport &report : reports()) {
@@ -135,9 +135,12 @@ std::vector<Grading::Line> Grading::listing()
             lines.push_back({name + ": " + check.trouble, true});
             continue;
         }
-        for (const Finding &finding : check.findings)
-            lines.push_back(
-                {name + ":" + (finding.line == 0 ? "" : std::to_string(finding.line) + ":") + " " + finding.text, false});
+        for (const Finding &finding : check.findings) {
+            if (withNotes || !finding.note)
+                lines.push_back({name + ":" + (finding.line == 0 ? "" : std::to_string(finding.line) + ":") + " "
+                                     + finding.text,
+                                 false});
+        }
         lines.push_back({name + ": " + check.summary() + ": " + check.verdict(), false});
     }
     if (roster_) {

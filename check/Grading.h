@@ -62,14 +62,15 @@ public:
     // The reports so far, with the notes of copies among them.
     const std::vector<GradedReport> &reports();
 
-    // The listing as the console prints it: for each report its findings and
-    // its summary line, or its trouble; then the roster's rows without a
-    // report, and the tally after more than one report.
+    // The listing as the console prints it: for each report its findings
+    // (without the notes, when asked) and its summary line, or its trouble;
+    // then the roster's rows without a report, and the tally after more
+    // than one report.
     struct Line {
         std::string text;
         bool trouble; // a report that could not be checked, which the console says on stderr
     };
-    std::vector<Line> listing();
+    std::vector<Line> listing(bool withNotes = true);
 
     // 0 when every report is right, 1 when some has problems, 2 when some
     // could not be checked.

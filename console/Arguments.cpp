@@ -116,13 +116,14 @@ Failure applyRequire(ConsoleRequest &request, std::string_view list)
 
 constexpr auto applyCrlf = applyFlag<&ConsoleRequest::crlf>;
 constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
+constexpr auto applyProblemsOnly = applyFlag<&ConsoleRequest::problemsOnly>;
 constexpr auto applyCheck = applyAction<ConsoleRequest::Action::Check>;
 constexpr auto applyKeyTable = applyAction<ConsoleRequest::Action::Table>;
 constexpr auto applyHelp = applyAction<ConsoleRequest::Action::Help>;
 constexpr auto applyVersion = applyAction<ConsoleRequest::Action::Version>;
 
 // Every option, by name: the rules on which go together ask for them so.
-enum class OptionId { Encoding, Variant, Variants, Crlf, Check, Roster, Require, Table, Csv, Help, Version };
+enum class OptionId { Encoding, Variant, Variants, Crlf, Check, Roster, Require, ProblemsOnly, Table, Csv, Help, Version };
 
 struct Option {
     OptionId id;
@@ -155,6 +156,9 @@ constexpr Option options[] = {
     {OptionId::Require, "--require", N_("LIST"), N_("commands separated by commas, such as des,rsa,elgamal"),
      N_("with --check, the protocols every report must hold,\nfor instance des,rsa,elgamal"),
      applyRequire},
+    {OptionId::ProblemsOnly, "--problems-only", "", "",
+     N_("with --check, leave the notes out of the listing; each\nreport's summary line still counts them"),
+     applyProblemsOnly},
     {OptionId::Table, "--table", "", "",
      N_("print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key"),
      applyKeyTable},
@@ -182,7 +186,7 @@ std::string helpFor(const CommandTable &table)
 {
     std::string text = tr("Usage: cryptolab [OPTION]... COMMAND...\n"
                           "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
-                          "                        [--encoding=NAME] [--csv] REPORT...\n"
+                          "                        [--problems-only] [--encoding=NAME] [--csv] REPORT...\n"
                           "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
                           "Print the step-by-step protocols of the worked examples of the\n"
                           "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
@@ -233,8 +237,9 @@ const Option *findOption(std::string_view name)
 }
 
 // The options that do not go together: --check with --table, --check with
-// anything but one --variant or --roster, --require, --encoding and --csv;
-// --roster and --require without --check; --csv without --table or --check.
+// anything but one --variant or --roster, --require, --problems-only,
+// --encoding and --csv; --roster, --require and --problems-only without
+// --check; --csv without --table or --check.
 Failure checkCombination(const ConsoleRequest &request, std::span<const Option *const> given)
 {
     const auto has = [&](OptionId id) {
@@ -243,8 +248,8 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
     if (has(OptionId::Check) && has(OptionId::Table))
         return UsageError{tr("options '--check' and '--table' do not go together")};
     if (request.action == ConsoleRequest::Action::Check) {
-        constexpr OptionId withCheck[] = {OptionId::Check, OptionId::Variant, OptionId::Encoding, OptionId::Roster,
-                                          OptionId::Require, OptionId::Csv};
+        constexpr OptionId withCheck[] = {OptionId::Check,   OptionId::Variant,      OptionId::Encoding, OptionId::Roster,
+                                          OptionId::Require, OptionId::ProblemsOnly, OptionId::Csv};
         for (const Option *option : given) {
             if (std::find(std::begin(withCheck), std::end(withCheck), option->id) == std::end(withCheck))
                 return UsageError{fill(tr("option '{1}' does not go with '--check'"), {option->name})};
@@ -258,6 +263,8 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
             return UsageError{tr("option '--roster' goes only with '--check'")};
         if (has(OptionId::Require))
             return UsageError{tr("option '--require' goes only with '--check'")};
+        if (has(OptionId::ProblemsOnly))
+            return UsageError{tr("option '--problems-only' goes only with '--check'")};
     }
     if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
         return UsageError{tr("option '--csv' goes only with '--table' or '--check'")};

@@ -23,6 +23,7 @@ struct ConsoleRequest {
     std::vector<std::string> reports; // the files to check
     std::string roster;               // with Check: the CSV file naming each report's variant
     std::vector<const Command *> required; // with Check: the protocols every report must hold
+    bool problemsOnly = false;             // with Check: the listing without the notes
     // The variants to work the commands for, in the order given, each from a
     // fresh start; empty for the window's own. Kept as ranges, so that a
     // command line costs memory for its arguments and not for their variants.

@@ -111,7 +111,7 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
     if (request.csv) {
         writeGradeSheet(log, grading.reports());
     } else {
-        for (const Grading::Line &line : grading.listing()) {
+        for (const Grading::Line &line : grading.listing(!request.problemsOnly)) {
             if (line.trouble) {
                 out.flush();
                 writeMessage(streams, line.text);

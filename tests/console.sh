@@ -22,7 +22,7 @@ expect 2 - "^cryptolab: no command given" --crlf
 expect 2 - "^cryptolab: unknown command 'aes'; the commands are DES \(des\)" des aes
 expect 2 - "^cryptolab: unknown command ''" ""
 expect 2 - "^cryptolab: unknown command '--crlf'" -- --crlf
-expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --check, --roster, --require, --table, --csv, --help and --version" --fast des
+expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --check, --roster, --require, --problems-only, --table, --csv, --help and --version" --fast des
 expect 2 - "^cryptolab: option '--encoding' needs a value: utf-8 or cp1251" des --encoding
 expect 2 - "^cryptolab: unknown encoding 'koi8-r'; the encodings are utf-8 and cp1251" --encoding=koi8-r des
 expect 0 + - --variant 9242 --variant=-42 des rsa
@@ -114,6 +114,14 @@ $work/wrong.txt: variant 104, DES RSA Эль-Гаммаля: 1 problem
 $work/right.txt: variant 104, DES RSA Эль-Гаммаля: right
 2 reports: 1 right, 1 with problems, 0 not checked"
 [ "$(cat "$work/out")" = "$expected" ] && pass || fail "--check output: $(cat "$work/out")"
+# --problems-only: the note of the student's variant 104 and that of a line
+# in other words go; the problem and the summaries, counting the notes, stay.
+sed 's/^L=104$/L = 104/' "$work/wrong.txt" >"$work/noted.txt"
+"$cryptolab" --check --problems-only "$work/noted.txt" >"$work/out"
+expected="$work/noted.txt:121: wrong line: expected 'Kc=117617', found 'Kc=117618': Kc must be the inverse of Ko=3953 modulo Y=126000
+$work/noted.txt: variant 104, DES RSA Эль-Гаммаля: 1 problem, 2 notes"
+[ "$(cat "$work/out")" = "$expected" ] && pass || fail "--check --problems-only output: $(cat "$work/out")"
+expect 2 - "^cryptolab: option '--problems-only' goes only with '--check'" --problems-only des
 
 # A teacher's folder: a roster from a spreadsheet (semicolons, Windows-1251,
 # CR LF), a report it does not name, a row without a report, a protocol

@@ -135,11 +135,12 @@ val variantOf(const std::string &text)
 // Checks reports as `cryptolab --check` does: files is an array of
 // {name, bytes}, roster such an object or null, required the console's
 // names of the protocols every report must hold, variant the student's for
-// every report or null. The listing's lines, the grade sheet, the count of
+// every report or null, problemsOnly whether the listing leaves the notes
+// out (--problems-only). The listing's lines, the grade sheet, the count of
 // reports of each verdict and the exit status the console would give; or,
 // as the console refuses to start, the required name that names no
 // protocol (unknownRequired).
-val checkReports(const val &files, const val &roster, const val &required, const val &variant)
+val checkReports(const val &files, const val &roster, const val &required, const val &variant, bool problemsOnly)
 {
     val result = val::object();
     CheckOptions options;
@@ -176,7 +177,7 @@ val checkReports(const val &files, const val &roster, const val &required, const
                     trouble.isUndefined() || trouble.isNull() ? std::string() : trouble.as<std::string>());
     }
     val lines = val::array();
-    for (const Grading::Line &line : grading.listing()) {
+    for (const Grading::Line &line : grading.listing(!problemsOnly)) {
         val entry = val::object();
         entry.set("text", line.text);
         entry.set("trouble", line.trouble);

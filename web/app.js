@@ -365,7 +365,7 @@ function start(lab) {
       clearCheck(`${roster.name}: ${roster.trouble}`, true);
       return;
     }
-    const result = lab.checkReports(files, roster, required, forAll);
+    const result = lab.checkReports(files, roster, required, forAll, byId('problems-only').checked);
     if (result.unknownRequired !== undefined) {
       clearCheck(`Обязательные протоколы: нет протокола «${result.unknownRequired}»; протоколы: ${lab.commandList()}.`,
                  true);

@@ -78,7 +78,7 @@ const checking = await page.evaluate(({ files, runs }) => {
   const times = [];
   for (let r = 0; r < runs; ++r) {
     const start = performance.now();
-    window.cryptolab.checkReports(reports, null, [], null);
+    window.cryptolab.checkReports(reports, null, [], null, false);
     times.push(performance.now() - start);
   }
   return times.sort((a, b) => a - b)[Math.floor(runs / 2)];

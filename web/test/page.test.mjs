@@ -158,7 +158,8 @@ test('both downloads are the console\'s bytes', async () => {
 test('the teacher\'s check and key table are the console\'s', async () => {
   const folder = join(work, 'reports');
   mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, 'ivanov.txt'), cryptolab(['--variant', '97', 'des', 'rsa', 'elgamal']));
+  writeFileSync(join(folder, 'ivanov.txt'),
+                cryptolab(['--variant', '97', 'des', 'rsa', 'elgamal']).toString().replace(/^L=97$/m, 'L = 97'));
   writeFileSync(join(folder, 'petrova.txt'),
                 cryptolab(['--variant', '98', 'rsa', 'elgamal']).toString().replace(/^L=98$/m, 'L=89'));
   writeFileSync(join(folder, 'sidorov.txt'), cryptolab(['des', 'rsa']));
@@ -185,6 +186,16 @@ test('the teacher\'s check and key table are the console\'s', async () => {
   assert.ok(shown.includes(empty));
   const sheet = await downloaded(page, () => button(page, 'Скачать ведомость CSV').click());
   assert.deepEqual(sheet.bytes, cryptolab(['--check', '--csv', '--roster', 'group.csv', '--require', 'des,rsa', ...reports], folder));
+  // «Только ошибки»: the listing of --problems-only.
+  assert.match(shown, /замечание: /);
+  await page.getByRole('checkbox', { name: 'Только ошибки' }).check();
+  await page.evaluate(() => { document.getElementById('check-message').textContent = ''; });
+  await button(page, 'Проверить').click();
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.startsWith('Проверено'));
+  const problemsOnly = await findings.textContent();
+  assert.equal(problemsOnly.split('\n').filter((line) => line !== empty).join('\n'),
+               cryptolab(['--check', '--problems-only', '--roster', 'group.csv', '--require', 'des,rsa', ...reports], folder)
+                 .toString().trimEnd());
 
   await page.getByRole('textbox', { name: 'Первый вариант' }).fill('22');
   await page.getByRole('textbox', { name: 'Последний вариант' }).fill('30');
