@@ -116,16 +116,17 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble)
     copiesNoted_ = false;
 }
 
-const std::vector<GradedReport> &Grading::reports()
+const std::vector<GradedReport> &Grading::reports() const
 {
     if (!copiesNoted_) {
-        noteCopies(reports_);
+        noted_ = reports_;
+        noteCopies(noted_);
         copiesNoted_ = true;
     }
-    return reports_;
+    return noted_;
 }
 
-std::vector<Grading::Line> Grading::listing(bool withNotes)
+std::vector<Grading::Line> Grading::listing(bool withNotes) const
 {
     std::vector<Line> lines;
     for (const GradedReport &report : reports()) {
@@ -155,7 +156,7 @@ std::vector<Grading::Line> Grading::listing(bool withNotes)
     return lines;
 }
 
-int Grading::status()
+int Grading::status() const
 {
     int status = 0;
     for (const GradedReport &report : reports()) {

@@ -59,8 +59,9 @@ public:
     // Checks the report's bytes, or takes the reason they cannot be had.
     void add(std::string name, std::string_view bytes, std::string trouble = {});
 
-    // The reports so far, with the notes of copies among them.
-    const std::vector<GradedReport> &reports();
+    // The reports so far, with the notes of copies among them, made once
+    // for the reports as they stand, whenever they are asked for.
+    const std::vector<GradedReport> &reports() const;
 
     // The listing as the console prints it: for each report its findings
     // (without the notes, when asked) and its summary line, or its trouble;
@@ -70,19 +71,21 @@ public:
         std::string text;
         bool trouble; // a report that could not be checked, which the console says on stderr
     };
-    std::vector<Line> listing(bool withNotes = true);
+    std::vector<Line> listing(bool withNotes = true) const;
 
     // 0 when every report is right, 1 when some has problems, 2 when some
     // could not be checked.
-    int status();
+    int status() const;
 
 private:
     ReportChecker checker_;
     CheckOptions options_;
     Roster *roster_;
     std::string rosterName_;
-    std::vector<GradedReport> reports_;
-    bool copiesNoted_ = false;
+    std::vector<GradedReport> reports_; // as checked, without the notes of copies
+    // The reports with those notes, made again after an add.
+    mutable std::vector<GradedReport> noted_;
+    mutable bool copiesNoted_ = false;
 };
 
 // Notes for reports that look copied from one another: the same protocols

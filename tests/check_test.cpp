@@ -651,6 +651,26 @@ TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
     EXPECT_EQ(sheet.lines[4], "d.txt,,,,,,,not checked,is empty");
 }
 
+// The notes of copies are made once, whatever the order of adding and
+// reading: a report added after the reports were read adds its own.
+TEST(Grading, CopiesAreNotedOnceWhateverTheOrderOfCalls)
+{
+    const std::string text = clicks({"DES", "RSA"}, 97).text();
+    Grading grading(programCommands(), student(97), nullptr, "");
+    grading.add("a.txt", text);
+    grading.add("b.txt", text);
+    ASSERT_EQ(grading.reports().size(), 2U);
+    grading.add("c.txt", text);
+    static_cast<void>(grading.listing());
+    const std::vector<GradedReport> &reports = grading.reports();
+    ASSERT_EQ(reports.size(), 3U);
+    for (const GradedReport &report : reports) {
+        const auto copies = std::count_if(report.check.findings.begin(), report.check.findings.end(),
+                                          [](const Finding &f) { return f.text.find("word for word") != std::string::npos; });
+        EXPECT_EQ(copies, 1) << report.name << listed(report.check);
+    }
+}
+
 // The numbers of a protocol's line "PREFIX number".
 long long numberAfter(const std::vector<std::string> &lines, std::string_view prefix)
 {
