@@ -72,10 +72,19 @@ std::vector<Record> csvRecords(std::string_view text, char delimiter)
     return records;
 }
 
-std::string_view baseName(std::string_view path)
+// A path's folders and file, as a roster and a command line spell the same
+// file in several ways: "./g2/ivanov.txt", "g2//ivanov.txt", "g2\\ivanov.txt".
+std::vector<std::string_view> pathParts(std::string_view path)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = end + 1;
+    }
+    return parts;
 }
 
 // A report's name as the notes show it.
@@ -230,13 +239,39 @@ std::string rosterTrouble(std::string_view rosterName, const Roster &roster)
 
 Roster::Row *rosterRow(Roster &roster, std::string_view report)
 {
-    for (Roster::Row &row : roster.rows)
-        if (row.file == report)
-            return &row;
-    for (Roster::Row &row : roster.rows)
-        if (baseName(row.file) == baseName(report))
-            return &row;
-    return nullptr;
+    // The row whose path ends the report's, or whose path the report's
+    // ends, with the most parts in common: "g2/ivanov.txt" is
+    // "./g2/ivanov.txt" and "/home/teacher/g2/ivanov.txt", never
+    // "g1/ivanov.txt". Two rows that share as many parts are no match.
+    // Failing that, the one row of the report's file name in other folders.
+    const std::vector<std::string_view> parts = pathParts(report);
+    Roster::Row *best = nullptr;
+    std::size_t most = 0;
+    bool tie = false;
+    for (Roster::Row &row : roster.rows) {
+        const std::vector<std::string_view> own = pathParts(row.file);
+        const std::size_t shared = std::min(own.size(), parts.size());
+        if (shared == 0 || !std::equal(own.rbegin(), own.rbegin() + static_cast<std::ptrdiff_t>(shared), parts.rbegin()))
+            continue;
+        if (shared > most) {
+            best = &row;
+            most = shared;
+            tie = false;
+        } else if (shared == most) {
+            tie = true;
+        }
+    }
+    if (best || tie || parts.empty())
+        return tie ? nullptr : best;
+    for (Roster::Row &row : roster.rows) {
+        const std::vector<std::string_view> own = pathParts(row.file);
+        if (!own.empty() && own.back() == parts.back()) {
+            if (best)
+                return nullptr;
+            best = &row;
+        }
+    }
+    return best;
 }
 
 void noteCopies(std::vector<GradedReport> &reports)

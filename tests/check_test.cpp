@@ -617,6 +617,15 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
     EXPECT_EQ(rosterRow(roster, "/home/teacher/ivanov.txt"), &roster.rows[0]);
     EXPECT_EQ(rosterRow(roster, "C:\\Отчёты\\petrova.txt"), &roster.rows[1]);
     EXPECT_EQ(rosterRow(roster, "sidorov.txt"), nullptr);
+    // The same file name in two folders: each report its own row, whatever
+    // way its path is spelt; a name alone that two rows have is neither.
+    Roster folders = readRoster("file,variant\ng1/ivanov.txt,97\ng2/ivanov.txt,98\n");
+    EXPECT_EQ(rosterRow(folders, "./g2/ivanov.txt"), &folders.rows[1]);
+    EXPECT_EQ(rosterRow(folders, "g2//ivanov.txt"), &folders.rows[1]);
+    EXPECT_EQ(rosterRow(folders, "/home/teacher/g1/ivanov.txt"), &folders.rows[0]);
+    EXPECT_EQ(rosterRow(folders, "g1\\ivanov.txt"), &folders.rows[0]);
+    EXPECT_EQ(rosterRow(folders, "ivanov.txt"), nullptr);
+    EXPECT_EQ(rosterRow(folders, "g3/ivanov.txt"), nullptr);
     EXPECT_EQ(readRoster("Фамилия;Файл;Вариант\nИванов;ivanov.txt;97\n").rows.at(0).name, "Иванов");
 }
 
