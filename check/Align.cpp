@@ -39,7 +39,8 @@ bool sameWhenJoined(std::string_view whole, const LineShape &wholeShape, std::st
     if (firstShape.blank() || secondShape.blank() || wholeShape.blank())
         return false;
     const LineShape both = joined(firstShape, secondShape);
-    if (match == Match::Exact && !sameNumbers(both, wholeShape))
+    if (match == Match::Exact
+        && !(sameNumbers(both, wholeShape) && numbersText(whole) == numbersText(first) + numbersText(second)))
         return false;
     if (both.shape == wholeShape.shape && both.shapeLength == wholeShape.shapeLength)
         return true;

@@ -178,6 +178,13 @@ std::size_t byteBound(std::size_t shorter)
 
 } // namespace
 
+std::string numbersText(std::string_view line)
+{
+    std::string numbers;
+    scan(line, [](char) {}, [&](std::string_view number) { numbers.append(number).append(" "); });
+    return numbers;
+}
+
 bool similarShapes(std::string_view a, std::string_view b)
 {
     return withinDistance(a, b, byteBound(std::min(a.size(), b.size())));
@@ -211,5 +218,6 @@ Likeness compareLines(std::string_view expected, const LineShape &expectedShape,
             && !(wordsMayBe && similarWords(expected, found)))
             return Likeness::Unlike;
     }
-    return sameNumbers(expectedShape, foundShape) ? Likeness::OtherWords : Likeness::OtherNumbers;
+    return sameNumbers(expectedShape, foundShape) && numbersText(expected) == numbersText(found) ? Likeness::OtherWords
+                                                                                                 : Likeness::OtherNumbers;
 }

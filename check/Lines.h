@@ -36,6 +36,12 @@ inline bool sameNumbers(const LineShape &a, const LineShape &b)
 // The shape itself, for the rare comparison that the hashes cannot settle.
 std::string shapeText(std::string_view line);
 
+// The numbers themselves, as they stand in the line, one after the other
+// with a blank between: what the hashes stand for, compared where a verdict
+// rests on their agreeing, so that no line with a wrong number can pass for
+// right by hashing like the right one.
+std::string numbersText(std::string_view line);
+
 // The shape and numbers of two lines read one after the other as one.
 LineShape joined(const LineShape &first, const LineShape &second);
 

@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
 #include "check/Check.h"
 #include "check/Csv.h"
+#include "check/Lines.h"
 #include "check/Grading.h"
 #include "check/KeyTable.h"
 #include "text/Windows1251.h"
@@ -425,6 +426,27 @@ TEST(Check, WhatWordProcessorsPutForPlainCharactersIsReadAsThem)
         EXPECT_EQ(asRight.protocols.size(), 3u) << c.name << listed(asRight);
         const ReportCheck asWrong = check(c.edit(wrong), student(97));
         EXPECT_EQ(asWrong.problems(), 1u) << c.name << listed(asWrong);
+    }
+}
+
+// Numbers are compared by value wherever the hashes say they agree: a line
+// whose numbers hashed like the right ones (given here the right line's
+// hashes, as a crafted line could have) is still a line with other numbers.
+TEST(Lines, NumbersAreComparedByValueWhereTheHashesAgree)
+{
+    const struct {
+        std::string_view expected, found;
+        Likeness likeness;
+    } cases[] = {
+        {"M2=230", "M2=231", Likeness::OtherNumbers},
+        {"  0  1  1  0", "  0  1  0  1", Likeness::OtherNumbers},
+        {"Kc=117617", "Kc=117671", Likeness::OtherNumbers},
+        {"L=97", "L = 97", Likeness::OtherWords},
+        {"M2=230", "M2=230", Likeness::Same},
+    };
+    for (const auto &c : cases) {
+        const LineShape right = shapeOf(c.expected);
+        EXPECT_EQ(compareLines(c.expected, right, c.found, right), c.likeness) << c.found;
     }
 }
 
