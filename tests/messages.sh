@@ -46,6 +46,9 @@ done
 : >"$work/empty.txt"
 printf 'Отчёт по лабораторной работе\n' >"$work/notes.txt"
 sed '2s/^M1=97$/M1=9\t5/' "$work/right.txt" >"$work/tab.txt"
+# Variant 104's RSA draws Ko=3953 on its second try: the count written 5, and 0.
+"$cryptolab" rsa | sed 's/^2) Ko=3953$/5) Ko=3953/' >"$work/ko5.txt"
+"$cryptolab" rsa | sed 's/^2) Ko=3953$/0) Ko=3953/' >"$work/ko0.txt"
 
 # under LOCALE-SETTING EXPECTED-LINE ARGS...: under the setting (LANG=..., or
 # LC_ALL=...), some line of what the program prints on either stream, in
@@ -95,6 +98,11 @@ for setting in LANG=ru_RU.UTF-8 LC_ALL=ru_RU.CP1251; do
     under "$setting" "cryptolab: $work: не удаётся прочитать: Это каталог" "$cryptolab" --check "$work"
     under_full "$setting" "cryptolab: ошибка записи: На устройстве не осталось свободного места" "$cryptolab" des
     under_full "$setting" "Project1: ошибка записи: На устройстве не осталось свободного места" "$project1" --help
+    # Counts of draws that agree with their numbers.
+    under "$setting" "$work/ko5.txt:10: неверная строка: должно быть «2) Ko=3953», в отчёте «5) Ko=3953»: у Ko=3953 — 2 попытки, а не 5" \
+        "$cryptolab" --check --variant 104 "$work/ko5.txt"
+    under "$setting" "$work/ko0.txt:10: неверная строка: должно быть «2) Ko=3953», в отчёте «0) Ko=3953»: не может быть 0 попыток" \
+        "$cryptolab" --check --variant 104 "$work/ko0.txt"
     # A finding quotes a report's line as it stands, a control character
     # escaped.
     under "$setting" "$work/tab.txt:2: неверная строка: должно быть «M1=97», в отчёте \$'M1=9\\t5'" \
