@@ -167,9 +167,9 @@ std::optional<std::int32_t> titleVariant(std::string_view line)
             if (text.compare(at, 3, "№") == 0 || text.compare(at, 3, "\xE2\x80\x93") == 0
                 || text.compare(at, 3, "\xE2\x80\x94") == 0) {
                 at += 3;
-            } else if (at < text.size() && std::string_view(" \t:#.=(").find(text[at]) != std::string_view::npos) {
-                ++at;
-            } else if (at + 1 < text.size() && text[at] == '-' && !(text[at + 1] >= '0' && text[at + 1] <= '9')) {
+            } else if (at < text.size()
+                       && (std::string_view(" \t:#.=(").find(text[at]) != std::string_view::npos
+                           || (text[at] == '-' && !(at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9')))) {
                 ++at;
             } else if (text.compare(at, 2, "no") == 0 && !isLetter(at + 2)) {
                 at += 2;
