@@ -27,6 +27,7 @@ std::string_view trimmed(std::string_view text)
 struct Record {
     std::vector<std::string> fields;
     std::size_t line;
+    bool unclosedQuote = false; // a quote opened in it runs to the end of the text
 };
 
 std::vector<Record> csvRecords(std::string_view text, char delimiter)
@@ -66,6 +67,25 @@ std::vector<Record> csvRecords(std::string_view text, char delimiter)
             record.fields.back() += c;
             any = true;
         }
+    }
+    if (quoted) {
+        // A quote never closed would take every line after its own: the
+        // record is said broken, and the text is read again from the line
+        // after the one it began on.
+        const std::size_t begun = record.line;
+        std::size_t after = 0; // where the line after the record's first begins
+        for (std::size_t l = 0; l < begun && after != std::string_view::npos; ++l) {
+            const std::size_t end = text.find('\n', after);
+            after = end == std::string_view::npos ? end : end + 1;
+        }
+        records.push_back({{}, begun, true});
+        if (after != std::string_view::npos) {
+            for (Record &later : csvRecords(text.substr(after), delimiter)) {
+                later.line += begun;
+                records.push_back(std::move(later));
+            }
+        }
+        return records;
     }
     if (any || !record.fields.back().empty())
         records.push_back(std::move(record));
@@ -153,20 +173,49 @@ std::vector<Grading::Line> Grading::listing(bool withNotes) const
         }
         lines.push_back({name + ": " + check.summary() + ": " + check.verdict(), false});
     }
+    std::size_t notHandedIn = 0;
     if (roster_) {
-        for (const Roster::Row &row : roster_->rows)
-            if (!row.used)
-                lines.push_back({shownName(rosterName_) + ":" + std::to_string(row.line) + ": "
-                                     + fill(tr("no report {1} was given for this row"), {quoted(row.file)}),
+        const std::string roster = shownName(rosterName_);
+        for (const Roster::RowTrouble &trouble : roster_->rowTroubles)
+            lines.push_back({roster + ":" + std::to_string(trouble.line) + ": " + trouble.text, true});
+        std::vector<const Roster::Row *> unused;
+        for (const Roster::Row &row : roster_->rows) {
+            if (row.file.empty()) {
+                ++notHandedIn;
+                lines.push_back({roster + ":" + std::to_string(row.line) + ": "
+                                     + fill(tr("{1} handed nothing in"),
+                                            {row.name.empty() ? fill(tr("the student of variant {1}"), {std::to_string(row.variant)})
+                                                              : row.name}),
                                  false});
+            } else if (!row.used) {
+                unused.push_back(&row);
+            }
+        }
+        // A few reports checked against a whole group's roster (a late one):
+        // the rows without a report are counted, not listed one by one.
+        if (unused.size() > reports_.size()) {
+            lines.push_back({roster + ": "
+                                 + fill(trn("{1} row names a report not given", "{1} rows name reports not given",
+                                            unused.size()),
+                                        {std::to_string(unused.size())}),
+                             false});
+        } else {
+            for (const Roster::Row *row : unused)
+                lines.push_back({roster + ":" + std::to_string(row->line) + ": "
+                                     + fill(tr("no report {1} was given for this row"), {quoted(row->file)}),
+                                 false});
+        }
     }
-    if (reports_.size() > 1)
-        lines.push_back({closingLine(reports_), false});
+    if (reports_.size() > 1 || notHandedIn > 0)
+        lines.push_back({closingLine(reports_, notHandedIn), false});
     return lines;
 }
 
 int Grading::status() const
 {
+    // A row that cannot be used leaves its student's report unchecked.
+    if (roster_ && !roster_->rowTroubles.empty())
+        return 2;
     int status = 0;
     for (const GradedReport &report : reports()) {
         if (!report.check.trouble.empty())
@@ -211,19 +260,29 @@ Roster readRoster(std::string_view bytes)
         roster.trouble = std::string("1: ") + tr("the header row has no column 'file' or no column 'variant'");
         return roster;
     }
+    std::map<std::string, std::size_t, std::less<>> named; // file -> its row's line
     for (std::size_t r = 1; r < records.size(); ++r) {
         const Record &record = records[r];
+        if (record.unclosedQuote) {
+            roster.rowTroubles.push_back({record.line, tr("a quote opened in this row is never closed")});
+            continue;
+        }
         const auto field = [&](std::size_t k) { return k < record.fields.size() ? trimmed(record.fields[k]) : ""; };
         if (field(file).empty() && field(variant).empty())
             continue;
         const auto parsed = parseVariant(field(variant));
         if (const auto *error = std::get_if<UsageError>(&parsed)) {
-            roster.trouble = std::to_string(record.line) + ": " + error->message;
-            return roster;
+            roster.rowTroubles.push_back({record.line, error->message});
+            continue;
         }
-        if (field(file).empty()) {
-            roster.trouble = std::to_string(record.line) + ": " + tr("no file is named");
-            return roster;
+        if (!field(file).empty()) {
+            const auto [earlier, first] = named.try_emplace(std::string(field(file)), record.line);
+            if (!first) {
+                roster.rowTroubles.push_back(
+                    {record.line, fill(tr("the file {1} is named at line {2} already"),
+                                       {quoted(field(file)), std::to_string(earlier->second)})});
+                continue;
+            }
         }
         roster.rows.push_back({std::string(field(file)), name == std::string::npos ? "" : std::string(field(name)),
                                std::get<std::int32_t>(parsed), record.line});
@@ -251,6 +310,8 @@ Roster::Row *rosterRow(Roster &roster, std::string_view report)
     for (Roster::Row &row : roster.rows) {
         const std::vector<std::string_view> own = pathParts(row.file);
         const std::size_t shared = std::min(own.size(), parts.size());
+        if (row.file.empty())
+            continue;
         if (shared == 0 || !std::equal(own.rbegin(), own.rbegin() + static_cast<std::ptrdiff_t>(shared), parts.rbegin()))
             continue;
         if (shared > most) {
@@ -320,7 +381,7 @@ void noteCopies(std::vector<GradedReport> &reports)
     }
 }
 
-std::string closingLine(const std::vector<GradedReport> &reports)
+std::string closingLine(const std::vector<GradedReport> &reports, std::size_t notHandedIn)
 {
     std::size_t right = 0, wrong = 0, unchecked = 0;
     for (const GradedReport &report : reports) {
@@ -331,12 +392,17 @@ std::string closingLine(const std::vector<GradedReport> &reports)
         else
             ++wrong;
     }
-    return fill(trn("{1} report: {2} right, {3} with problems, {4} not checked",
-                    "{1} reports: {2} right, {3} with problems, {4} not checked", reports.size()),
-                {std::to_string(reports.size()), std::to_string(right), std::to_string(wrong), std::to_string(unchecked)});
+    const std::string tally =
+        fill(trn("{1} report: {2} right, {3} with problems, {4} not checked",
+                 "{1} reports: {2} right, {3} with problems, {4} not checked", reports.size()),
+             {std::to_string(reports.size()), std::to_string(right), std::to_string(wrong), std::to_string(unchecked)});
+    if (notHandedIn == 0)
+        return tally;
+    return fill(trn("{1}; {2} student handed nothing in", "{1}; {2} students handed nothing in", notHandedIn),
+                {tally, std::to_string(notHandedIn)});
 }
 
-void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports)
+void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const Roster *roster)
 {
     log.add("file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
     for (const GradedReport &report : reports) {
@@ -355,5 +421,10 @@ void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports)
         row += unchecked ? "," : std::to_string(check.problems()) + "," + std::to_string(check.notes());
         row += "," + verdict + "," + csvField(check.trouble);
         log.add(row);
+    }
+    if (roster) {
+        for (const Roster::Row &row : roster->rows)
+            if (row.file.empty())
+                log.add("," + csvField(row.name) + "," + std::to_string(row.variant) + ",,,,,not handed in,");
     }
 }

@@ -19,14 +19,21 @@ class Log;
 // Russian names: файл, вариант, имя or ФИО).
 struct Roster {
     struct Row {
-        std::string file;
+        std::string file; // empty for a student who handed nothing in
         std::string name;
         std::int32_t variant;
         std::size_t line; // counted from 1
         bool used = false;
     };
+    // A row that cannot be used (a variant that is no variant, a file named
+    // twice, a quote never closed), said at its line; the other rows are.
+    struct RowTrouble {
+        std::size_t line;
+        std::string text;
+    };
     std::vector<Row> rows;
-    std::string trouble; // why the roster cannot be used, "LINE: what" when at a line
+    std::vector<RowTrouble> rowTroubles;
+    std::string trouble; // why the roster cannot be used at all, "LINE: what" when at a line
 };
 
 Roster readRoster(std::string_view bytes);
@@ -35,8 +42,9 @@ Roster readRoster(std::string_view bytes);
 // or "NAME: what" when no line is to blame.
 std::string rosterTrouble(std::string_view rosterName, const Roster &roster);
 
-// The roster's row for a report named as on the command line, matched as
-// given or by its base name; nullptr when there is none.
+// The roster's row for a report named as on the command line, matched by
+// its path (see the definition); nullptr when there is none. A row of a
+// student who handed nothing in matches no report.
 Roster::Row *rosterRow(Roster &roster, std::string_view report);
 
 struct GradedReport {
@@ -93,8 +101,10 @@ private:
 // students different variants.
 void noteCopies(std::vector<GradedReport> &reports);
 
-// "30 reports: 24 right, 5 with problems, 1 not checked"
-std::string closingLine(const std::vector<GradedReport> &reports);
+// "30 reports: 24 right, 5 with problems, 1 not checked", and "; 2 students
+// handed nothing in" when the roster has such rows.
+std::string closingLine(const std::vector<GradedReport> &reports, std::size_t notHandedIn = 0);
 
-// The grade sheet, RFC 4180: a header, then a row per report.
-void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports);
+// The grade sheet, RFC 4180: a header, then a row per report, then, with a
+// roster, a row "not handed in" for each student whose file cell is empty.
+void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const Roster *roster = nullptr);

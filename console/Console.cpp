@@ -92,7 +92,7 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
     if (!request.roster.empty()) {
         std::string bytes;
         const std::string trouble = readReport(streams, request.roster, bytes);
-        roster = trouble.empty() ? readRoster(bytes) : Roster{{}, trouble};
+        roster = trouble.empty() ? readRoster(bytes) : Roster{{}, {}, trouble};
         if (!roster.trouble.empty()) {
             writeMessage(streams, rosterTrouble(request.roster, roster));
             return 2;
@@ -109,7 +109,7 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
     // Findings quote the report's lines: they go out as messages do.
     StreamLog log(out, streams.messagesInWindows1251, request.csv);
     if (request.csv) {
-        writeGradeSheet(log, grading.reports());
+        writeGradeSheet(log, grading.reports(), request.roster.empty() ? nullptr : &roster);
     } else {
         for (const Grading::Line &line : grading.listing(!request.problemsOnly)) {
             if (line.trouble) {

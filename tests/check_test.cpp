@@ -620,7 +620,7 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
         {"semicolons, as a Russian spreadsheet writes", "\xEF\xBB\xBFИмя;file;Variant\r\nИванов;ivanov.txt;97\r\n;;\r\n", "", 1},
         {"Windows-1251", "name,file,variant\n\xC8\xE2\xE0\xED\xEE\xE2,ivanov.txt,97\n", "", 1},
         {"no variant column", "file,name\nivanov.txt,Иванов\n", "1: the header row has no column 'file' or no column 'variant'", 0},
-        {"a variant out of range", "file,variant\nivanov.txt,97\npetrova.txt,100000\n", "3: variant 100000 is out of range", 0},
+        {"a variant out of range", "file,variant\nivanov.txt,97\npetrova.txt,100000\n", "", 1},
         {"headers in capitals, as a teacher types them", "№;ФИО;ВАРИАНТ;ФАЙЛ\n1;Иванов;97;ivanov.txt\n", "", 1},
         {"headers in Latin capitals", "FILE,VARIANT,NAME\nivanov.txt,97,Иванов\n", "", 1},
         {"Фамилия for the name", "Фамилия;Файл;Вариант\nИванов;ivanov.txt;97\n", "", 1},
@@ -649,6 +649,32 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
     EXPECT_EQ(rosterRow(folders, "ivanov.txt"), nullptr);
     EXPECT_EQ(rosterRow(folders, "g3/ivanov.txt"), nullptr);
     EXPECT_EQ(readRoster("Фамилия;Файл;Вариант\nИванов;ivanov.txt;97\n").rows.at(0).name, "Иванов");
+
+    // A row that cannot be used is one trouble at its line, and the others
+    // are used: a variant that is no variant, a file named twice, a quote
+    // never closed; an empty file cell is a student who handed nothing in.
+    const Roster rows = readRoster("ФИО;Вариант;Файл\n"
+                                   "Иванов;97;ivanov.txt\n"
+                                   "Орлов;97.0;orlov.txt\n"
+                                   "Петрова;98;\n"
+                                   "Иванов;97;ivanov.txt\n"
+                                   "Сидоров;\"99;sidorov.txt\n"
+                                   "Козлов;100;kozlov.txt\n"
+                                   "Левин;100000;levin.txt\n");
+    EXPECT_EQ(rows.trouble, "");
+    ASSERT_EQ(rows.rowTroubles.size(), 4U);
+    EXPECT_EQ(rows.rowTroubles[0].line, 3U);
+    EXPECT_EQ(rows.rowTroubles[0].text, "'97.0' is not a variant number");
+    EXPECT_EQ(rows.rowTroubles[1].line, 5U);
+    EXPECT_EQ(rows.rowTroubles[1].text, "the file 'ivanov.txt' is named at line 2 already");
+    EXPECT_EQ(rows.rowTroubles[2].line, 6U);
+    EXPECT_EQ(rows.rowTroubles[2].text, "a quote opened in this row is never closed");
+    EXPECT_EQ(rows.rowTroubles[3].line, 8U);
+    ASSERT_EQ(rows.rows.size(), 3U);
+    EXPECT_EQ(rows.rows[1].name, "Петрова");
+    EXPECT_EQ(rows.rows[1].file, "");
+    EXPECT_EQ(rows.rows[2].name, "Козлов");
+    EXPECT_EQ(rows.rows[2].line, 7U);
 }
 
 TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
@@ -680,6 +706,31 @@ TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
     EXPECT_EQ(sheet.lines[1], "a.txt,Иванов,97,97,DES RSA,0,1,right,");
     EXPECT_EQ(sheet.lines[2], "b.txt,Петрова,98,97,DES RSA,1,1,problems,");
     EXPECT_EQ(sheet.lines[4], "d.txt,,,,,,,not checked,is empty");
+}
+
+// A student who handed nothing in is a row of the listing, the tally and the
+// sheet; a late report against a whole roster counts the rows without one.
+TEST(Grading, AStudentWhoHandedNothingInIsOnTheSheet)
+{
+    Roster roster = readRoster("ФИО;Вариант;Файл\nИванов;97;ivanov.txt\nПетрова;98;\nСидоров;99;sidorov.txt\n"
+                               "Козлов;100;kozlov.txt\n");
+    Grading grading(programCommands(), {}, &roster, "group.csv");
+    grading.add("ivanov.txt", clicks({"DES"}, 97).text());
+    std::vector<std::string> listing;
+    for (const Grading::Line &line : grading.listing())
+        listing.push_back(line.text);
+    const std::vector<std::string> expected = {
+        "ivanov.txt: variant 97 modulo 256, DES: right",
+        "group.csv:3: Петрова handed nothing in",
+        "group.csv: 2 rows name reports not given",
+        "1 report: 1 right, 0 with problems, 0 not checked; 1 student handed nothing in",
+    };
+    EXPECT_EQ(listing, expected);
+    VectorLog sheet;
+    writeGradeSheet(sheet, grading.reports(), &roster);
+    ASSERT_EQ(sheet.lines.size(), 3U);
+    EXPECT_EQ(sheet.lines[2], ",Петрова,98,,,,,not handed in,");
+    EXPECT_EQ(grading.status(), 0);
 }
 
 // The notes of copies are made once, whatever the order of adding and

@@ -184,7 +184,7 @@ val checkReports(const val &files, const val &roster, const val &required, const
         lines.call<void>("push", entry);
     }
     JoinedLog sheet;
-    writeGradeSheet(sheet, grading.reports());
+    writeGradeSheet(sheet, grading.reports(), haveRoster ? &group : nullptr);
     unsigned right = 0, wrong = 0, unchecked = 0;
     for (const GradedReport &report : grading.reports())
         ++(!report.check.trouble.empty() ? unchecked : report.check.problems() > 0 ? wrong : right);
