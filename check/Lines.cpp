@@ -38,18 +38,45 @@ bool isSign(std::string_view line, std::size_t at)
     return isBlank(before) || before == '=' || before == '(' || before == ',' || before == ':';
 }
 
-// Calls shapeByte for each byte of the shape and number for each number.
+// A number's value as written, whatever a student or a spreadsheet added:
+// from the number's first character at, the digits that count start past
+// leading zeros (0601 is 601), and the number ends past a fraction of zeros
+// (117617.0 is 117617). Returns where its digits end; skipped is where they
+// start, and past where the number's characters end.
+std::size_t numberDigits(std::string_view line, std::size_t at, std::size_t &skipped, std::size_t &past)
+{
+    std::size_t i = at + (line[at] == '-' ? 1 : 0);
+    while (i + 1 < line.size() && line[i] == '0' && isDigit(line[i + 1]))
+        ++i;
+    skipped = i;
+    while (i < line.size() && isDigit(line[i]))
+        ++i;
+    const std::size_t end = i;
+    if (i + 1 < line.size() && line[i] == '.' && line[i + 1] == '0') {
+        std::size_t j = i + 1;
+        while (j < line.size() && line[j] == '0')
+            ++j;
+        if (j == line.size() || !isDigit(line[j]))
+            i = j;
+    }
+    past = i;
+    return end;
+}
+
+// Calls shapeByte for each byte of the shape and number for each number, as
+// its value is written (see numberDigits).
 template <class ShapeByte, class Number>
 void scan(std::string_view line, ShapeByte shapeByte, Number number)
 {
     for (std::size_t i = 0; i < line.size();) {
         const char c = line[i];
         if (isDigit(c) || (c == '-' && isSign(line, i))) {
-            const std::size_t start = i++;
-            while (i < line.size() && isDigit(line[i]))
-                ++i;
+            std::size_t skipped = 0, past = 0;
+            const std::size_t end = numberDigits(line, i, skipped, past);
             shapeByte('#');
-            number(line.substr(start, i - start));
+            number(c == '-' ? std::string("-").append(line.substr(skipped, end - skipped))
+                            : std::string(line.substr(skipped, end - skipped)));
+            i = past;
         } else {
             if (!isBlank(c))
                 shapeByte(c);
@@ -82,11 +109,17 @@ LineShape shapeOf(std::string_view line)
         }
         if (isDigit(c) || (c == '-' && isSign(line, i))) {
             shape.numbers = shape.numbers * base + numberStart;
-            do {
-                shape.numbers = shape.numbers * base + static_cast<unsigned char>(line[i]);
+            std::size_t skipped = 0, past = 0;
+            const std::size_t end = numberDigits(line, i, skipped, past);
+            if (c == '-') {
+                shape.numbers = shape.numbers * base + static_cast<unsigned char>('-');
                 ++shape.numberCount;
-                ++i;
-            } while (i < line.size() && isDigit(line[i]));
+            }
+            for (std::size_t d = skipped; d < end; ++d) {
+                shape.numbers = shape.numbers * base + static_cast<unsigned char>(line[d]);
+                ++shape.numberCount;
+            }
+            i = past;
             ++shape.numberCount;
             shape.shape = shape.shape * base + '#' + 1;
         } else {

@@ -394,8 +394,9 @@ TEST(Check, ATitleNamesTheStudentsVariantInAnyOfItsForms)
 }
 
 // What word processors and PDF readers put for a protocol's plain
-// characters is read as what it stands for: a right report stays right, and
-// one with a wrong digit has that one problem.
+// characters is read as what it stands for, and a number as its value: a
+// right report stays right (with a note at most), and one with a wrong
+// digit has that one problem.
 TEST(Check, WhatWordProcessorsPutForPlainCharactersIsReadAsThem)
 {
     const auto replaced = [](std::string text, std::string_view from, std::string_view to) {
@@ -417,6 +418,9 @@ TEST(Check, WhatWordProcessorsPutForPlainCharactersIsReadAsThem)
         {"typographic quotes", [&](const std::string &t) { return replaced(t, "\"", "\u201D"); }},
         {"line separators", [&](const std::string &t) { return replaced(t, "\n", "\u2028"); }},
         {"vertical tabs for line breaks", [&](const std::string &t) { return replaced(t, "\n", "\v"); }},
+        // A number is wrong only when its value is: P = 601, M3 = (230+69) mod 256 = 43.
+        {"a leading zero", [&](const std::string &t) { return replaced(t, "\nP = 601\n", "\nP = 0601\n"); }},
+        {"a fraction of zeros", [&](const std::string &t) { return replaced(t, "\nM3=43\n", "\nM3=43.0\n"); }},
     };
     const std::string right = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97).text();
     const std::string wrong = replaced(right, "M2=230\n", "M2=231\n");
