@@ -43,7 +43,7 @@ bool isSign(std::string_view line, std::size_t at)
 // leading zeros (0601 is 601), and the number ends past a fraction of zeros
 // (117617.0 is 117617). Returns where its digits end; skipped is where they
 // start, and past where the number's characters end.
-std::size_t numberDigits(std::string_view line, std::size_t at, std::size_t &skipped, std::size_t &past)
+inline std::size_t numberDigits(std::string_view line, std::size_t at, std::size_t &skipped, std::size_t &past)
 {
     std::size_t i = at + (line[at] == '-' ? 1 : 0);
     while (i + 1 < line.size() && line[i] == '0' && isDigit(line[i + 1]))
@@ -109,17 +109,26 @@ LineShape shapeOf(std::string_view line)
         }
         if (isDigit(c) || (c == '-' && isSign(line, i))) {
             shape.numbers = shape.numbers * base + numberStart;
-            std::size_t skipped = 0, past = 0;
-            const std::size_t end = numberDigits(line, i, skipped, past);
             if (c == '-') {
                 shape.numbers = shape.numbers * base + static_cast<unsigned char>('-');
                 ++shape.numberCount;
+                ++i;
             }
-            for (std::size_t d = skipped; d < end; ++d) {
-                shape.numbers = shape.numbers * base + static_cast<unsigned char>(line[d]);
+            // The value as written (see numberDigits), in the same pass.
+            while (line[i] == '0' && i + 1 < line.size() && isDigit(line[i + 1]))
+                ++i;
+            do {
+                shape.numbers = shape.numbers * base + static_cast<unsigned char>(line[i]);
                 ++shape.numberCount;
+                ++i;
+            } while (i < line.size() && isDigit(line[i]));
+            if (i + 1 < line.size() && line[i] == '.' && line[i + 1] == '0') {
+                std::size_t zeros = i + 1;
+                while (zeros < line.size() && line[zeros] == '0')
+                    ++zeros;
+                if (zeros == line.size() || !isDigit(line[zeros]))
+                    i = zeros;
             }
-            i = past;
             ++shape.numberCount;
             shape.shape = shape.shape * base + '#' + 1;
         } else {

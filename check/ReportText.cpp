@@ -3,6 +3,7 @@
 #include "text/Translate.h"
 #include "text/Windows1251.h"
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -84,11 +85,44 @@ constexpr Replacement replacements[] = {
     {"\xE2\x80\xA8", "\n"}, {"\xE2\x80\xA9", "\n"}, {"\v", "\n"},    {"\f", "\n"},
 };
 
-// The text with those characters as what they stand for; nothing is copied
-// when it holds none (a text without the bytes they begin with).
+// Whether the text holds any of them: where it does not (the protocols'
+// own "№" begins as some do), nothing is copied.
+// The bytes those characters begin with, looked up a byte at a time: a
+// search for any of a set calls memchr at every byte, and a call at every
+// byte was a quarter of a right report's check.
+constexpr auto replacementStarts = [] {
+    std::array<bool, 256> starts{};
+    for (const Replacement &r : replacements)
+        starts[static_cast<unsigned char>(r.from.front())] = true;
+    return starts;
+}();
+
+inline bool beginsReplacement(char c)
+{
+    return replacementStarts[static_cast<unsigned char>(c)];
+}
+
+const Replacement *replacementAt(std::string_view text, std::size_t at)
+{
+    for (const Replacement &r : replacements)
+        if (text.compare(at, r.from.size(), r.from) == 0)
+            return &r;
+    return nullptr;
+}
+
+// Each first byte looked for in turn with memchr, which goes through a text
+// many bytes at a time: most reports hold none but the protocols' "№".
 bool needsPlainCharacters(std::string_view text)
 {
-    return text.find_first_of("\xC2\xE2\xE3\xEF\v\f") != std::string_view::npos;
+    for (int first = 0; first < 256; ++first) {
+        if (!replacementStarts[static_cast<std::size_t>(first)])
+            continue;
+        for (std::size_t at = text.find(static_cast<char>(first)); at != std::string_view::npos;
+             at = text.find(static_cast<char>(first), at + 1))
+            if (replacementAt(text, at))
+                return true;
+    }
+    return false;
 }
 
 std::string plainCharacters(std::string_view text)
@@ -96,14 +130,7 @@ std::string plainCharacters(std::string_view text)
     std::string plain;
     plain.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const Replacement *found = nullptr;
-        if (std::string_view("\xC2\xE2\xE3\xEF\v\f").find(text[i]) != std::string_view::npos)
-            for (const Replacement &r : replacements)
-                if (text.compare(i, r.from.size(), r.from) == 0) {
-                    found = &r;
-                    break;
-                }
-        if (found) {
+        if (const Replacement *found = beginsReplacement(text[i]) ? replacementAt(text, i) : nullptr) {
             plain += found->to;
             i += found->from.size();
         } else {
