@@ -392,7 +392,7 @@ std::string closingLine(const std::vector<GradedReport> &reports, std::size_t no
         else
             ++wrong;
     }
-    const std::string tally =
+    std::string tally =
         fill(trn("{1} report: {2} right, {3} with problems, {4} not checked",
                  "{1} reports: {2} right, {3} with problems, {4} not checked", reports.size()),
              {std::to_string(reports.size()), std::to_string(right), std::to_string(wrong), std::to_string(unchecked)});
