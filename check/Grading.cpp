@@ -8,6 +8,7 @@
 #include "text/Translate.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -404,8 +405,32 @@ std::string closingLine(const std::vector<GradedReport> &reports, std::size_t no
 
 void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const Roster *roster)
 {
-    log.add("file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
-    for (const GradedReport &report : reports) {
+    // A byte-order mark first, by which LibreOffice Calc and Excel open the
+    // names as UTF-8 with their default import.
+    log.add("\xEF\xBB\xBF" "file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
+    // The rows in the roster's order, those who handed nothing in among
+    // them, then the reports the roster does not name, in their order.
+    struct Entry {
+        std::size_t line; // the roster's, or past all of them
+        const GradedReport *report;
+        const Roster::Row *absent;
+    };
+    std::vector<Entry> entries;
+    for (const GradedReport &report : reports)
+        entries.push_back({report.student ? report.student->line : std::numeric_limits<std::size_t>::max(), &report, nullptr});
+    if (roster) {
+        for (const Roster::Row &row : roster->rows)
+            if (row.file.empty())
+                entries.push_back({row.line, nullptr, &row});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.line < b.line; });
+    for (const Entry &entry : entries) {
+        if (entry.absent) {
+            log.add("," + csvField(entry.absent->name) + "," + std::to_string(entry.absent->variant)
+                    + ",,,,,not handed in,");
+            continue;
+        }
+        const GradedReport &report = *entry.report;
         const ReportCheck &check = report.check;
         std::string student;
         if (check.studentVariant)
@@ -421,10 +446,5 @@ void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const R
         row += unchecked ? "," : std::to_string(check.problems()) + "," + std::to_string(check.notes());
         row += "," + verdict + "," + csvField(check.trouble);
         log.add(row);
-    }
-    if (roster) {
-        for (const Roster::Row &row : roster->rows)
-            if (row.file.empty())
-                log.add("," + csvField(row.name) + "," + std::to_string(row.variant) + ",,,,,not handed in,");
     }
 }

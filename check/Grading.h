@@ -105,6 +105,8 @@ void noteCopies(std::vector<GradedReport> &reports);
 // handed nothing in" when the roster has such rows.
 std::string closingLine(const std::vector<GradedReport> &reports, std::size_t notHandedIn = 0);
 
-// The grade sheet, RFC 4180: a header, then a row per report, then, with a
-// roster, a row "not handed in" for each student whose file cell is empty.
+// The grade sheet, RFC 4180, after a UTF-8 byte-order mark: a header, then
+// a row per report, in the roster's order when there is one, with a row
+// "not handed in" for each student whose file cell is empty, then the
+// reports the roster does not name.
 void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const Roster *roster = nullptr);

@@ -706,7 +706,7 @@ TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
     VectorLog sheet;
     writeGradeSheet(sheet, reports);
     ASSERT_EQ(sheet.lines.size(), 5U);
-    EXPECT_EQ(sheet.lines[0], "file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
+    EXPECT_EQ(sheet.lines[0], "\xEF\xBB\xBF" "file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
     EXPECT_EQ(sheet.lines[1], "a.txt,Иванов,97,97,DES RSA,0,1,right,");
     EXPECT_EQ(sheet.lines[2], "b.txt,Петрова,98,97,DES RSA,1,1,problems,");
     EXPECT_EQ(sheet.lines[4], "d.txt,,,,,,,not checked,is empty");

@@ -147,7 +147,7 @@ $work/roster.csv:4: no report 'kozlov.txt' was given for this row
 "$cryptolab" --check --csv --roster "$work/roster.csv" "$work"/folder/{ivanov,petrova}.txt "$work/empty.txt" >"$work/out"
 [ $? -eq 2 ] && pass || fail "--check --csv with a report not checked: exit code"
 cr=$'\r'
-expected="file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason$cr
+expected=$'\xEF\xBB\xBF'"file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason$cr
 $work/folder/ivanov.txt,Иванов,97,97,DES RSA Эль-Гаммаля,0,0,right,$cr
 $work/folder/petrova.txt,Петрова,98,98,DES RSA,0,0,right,$cr
 $work/empty.txt,,,,,,,not checked,is empty$cr"

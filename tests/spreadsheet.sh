@@ -35,7 +35,7 @@ for cell in ET.fromstring(book.read('xl/worksheets/sheet1.xml')).iter(main + 'c'
     text = '' if value is None else value.text
     cells[(int(row), column)] = shared[int(text)] if cell.get('t') == 's' else text
 differ = []
-with open(sys.argv[1], newline='', encoding='utf-8') as records:
+with open(sys.argv[1], newline='', encoding='utf-8-sig') as records:
     for row, record in enumerate(csv.reader(records), 1):
         for column, field in enumerate(record, 1):
             if cells.get((row, column), '') != field:
@@ -65,5 +65,22 @@ grep -qF "\"'=1+2.txt\"" "$work/grades.csv" && pass || fail "the name =1+2.txt i
 sed "s/\"'/\"/g" "$work/grades.csv" >"$work/unguarded.csv"
 result=$(cells_differ "$work/unguarded.csv")
 [ "${result%% *}" != 0 ] && pass || fail "unguarded formula names read back unchanged: $result"
+
+# A grade sheet with Cyrillic names, in the roster's order, the student who
+# handed nothing in among them: every cell reads back as written. (Calc's
+# headless conversion takes no notice of a byte-order mark, UTF-8's or
+# UTF-16's, so it is told UTF-8 here; the mark is for Excel, which opens a
+# CSV by double-click in the system's code page otherwise.)
+mkdir "$work/group"
+"$cryptolab" --variant 97 des >"$work/group/ivanov.txt"
+"$cryptolab" --variant 98 des | sed 's/^M2=231$/M2=232/' >"$work/group/petrova.txt"
+printf 'ФИО;Вариант;Файл\nИванов Иван Иванович;97;ivanov.txt\nПетрова Анна Сергеевна;98;petrova.txt\nКозлов Пётр;99;\n' \
+    >"$work/group/roster.csv"
+(cd "$work/group" && "$cryptolab" --check --csv --roster roster.csv petrova.txt ivanov.txt) >"$work/group.csv"
+result=$(cells_differ "$work/group.csv")
+[ "${result%% *}" = 0 ] && pass || fail "the grade sheet in Calc: $result"
+head -c 3 "$work/group.csv" | cmp -s - <(printf '\xEF\xBB\xBF') && pass || fail "the grade sheet has no byte-order mark"
+[ "$(tail -n +2 "$work/group.csv" | cut -d, -f2 | tr -d '\r')" = $'Иванов Иван Иванович\nПетрова Анна Сергеевна\nКозлов Пётр' ] &&
+    pass || fail "the grade sheet is not in the roster's order: $(cat "$work/group.csv")"
 
 finish

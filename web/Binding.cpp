@@ -194,7 +194,9 @@ val checkReports(const val &files, const val &roster, const val &required, const
     counts.set("unchecked", unchecked);
     result.set("counts", counts);
     result.set("listing", lines);
-    result.set("gradeSheet", withCrlf(sheet.text));
+    // As bytes: a JavaScript string made from UTF-8 would lose the sheet's
+    // byte-order mark, which the browser's decoder takes away.
+    result.set("gradeSheet", uint8Array(withCrlf(sheet.text)));
     result.set("status", grading.status());
     return result;
 }

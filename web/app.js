@@ -303,7 +303,7 @@ function start(lab) {
 
   let reportFiles = [];
   let rosterFile = null;
-  let gradeSheet = '';
+  let gradeSheet = null; // the bytes of the last check's sheet
 
   // A file's bytes, or why they cannot be had; a report over the largest the
   // console checks is refused, as there, before it is read.
@@ -336,7 +336,7 @@ function start(lab) {
   // check that fails leaves no findings or sheet of another behind.
   function clearCheck(message, isError) {
     byId('findings').textContent = '';
-    gradeSheet = '';
+    gradeSheet = null;
     byId('grades').disabled = true;
     say(byId('check-message'), message, isError);
   }
@@ -384,7 +384,7 @@ function start(lab) {
   });
 
   byId('grades').addEventListener('click', () => {
-    download('grades.csv', new TextEncoder().encode(gradeSheet), 'text/csv;charset=utf-8');
+    download('grades.csv', gradeSheet, 'text/csv;charset=utf-8');
   });
 
   // The range of the key table, or null with the reason shown and the last
