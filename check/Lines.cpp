@@ -43,24 +43,35 @@ bool isSign(std::string_view line, std::size_t at)
 // leading zeros (0601 is 601), and the number ends past a fraction of zeros
 // (117617.0 is 117617). Returns where its digits end; skipped is where they
 // start, and past where the number's characters end.
-inline std::size_t numberDigits(std::string_view line, std::size_t at, std::size_t &skipped, std::size_t &past)
+// Past the zeros that lead a number's digits at i, but its last digit.
+inline std::size_t pastLeadingZeros(std::string_view line, std::size_t i)
 {
-    std::size_t i = at + (line[at] == '-' ? 1 : 0);
     while (i + 1 < line.size() && line[i] == '0' && isDigit(line[i + 1]))
         ++i;
+    return i;
+}
+
+// Past a fraction of zeros at i, just after a number's digits; i if none.
+inline std::size_t pastZeroFraction(std::string_view line, std::size_t i)
+{
+    if (i + 1 < line.size() && line[i] == '.' && line[i + 1] == '0') {
+        std::size_t zeros = i + 1;
+        while (zeros < line.size() && line[zeros] == '0')
+            ++zeros;
+        if (zeros == line.size() || !isDigit(line[zeros]))
+            return zeros;
+    }
+    return i;
+}
+
+std::size_t numberDigits(std::string_view line, std::size_t at, std::size_t &skipped, std::size_t &past)
+{
+    std::size_t i = pastLeadingZeros(line, at + (line[at] == '-' ? 1 : 0));
     skipped = i;
     while (i < line.size() && isDigit(line[i]))
         ++i;
-    const std::size_t end = i;
-    if (i + 1 < line.size() && line[i] == '.' && line[i + 1] == '0') {
-        std::size_t j = i + 1;
-        while (j < line.size() && line[j] == '0')
-            ++j;
-        if (j == line.size() || !isDigit(line[j]))
-            i = j;
-    }
-    past = i;
-    return end;
+    past = pastZeroFraction(line, i);
+    return i;
 }
 
 // Calls shapeByte for each byte of the shape and number for each number, as
@@ -115,20 +126,13 @@ LineShape shapeOf(std::string_view line)
                 ++i;
             }
             // The value as written (see numberDigits), in the same pass.
-            while (line[i] == '0' && i + 1 < line.size() && isDigit(line[i + 1]))
-                ++i;
+            i = pastLeadingZeros(line, i);
             do {
                 shape.numbers = shape.numbers * base + static_cast<unsigned char>(line[i]);
                 ++shape.numberCount;
                 ++i;
             } while (i < line.size() && isDigit(line[i]));
-            if (i + 1 < line.size() && line[i] == '.' && line[i + 1] == '0') {
-                std::size_t zeros = i + 1;
-                while (zeros < line.size() && line[zeros] == '0')
-                    ++zeros;
-                if (zeros == line.size() || !isDigit(line[zeros]))
-                    i = zeros;
-            }
+            i = pastZeroFraction(line, i);
             ++shape.numberCount;
             shape.shape = shape.shape * base + '#' + 1;
         } else {
