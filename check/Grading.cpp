@@ -416,6 +416,7 @@ void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const R
         const Roster::Row *absent;
     };
     std::vector<Entry> entries;
+    entries.reserve(reports.size() + (roster ? roster->rows.size() : 0));
     for (const GradedReport &report : reports)
         entries.push_back({report.student ? report.student->line : std::numeric_limits<std::size_t>::max(), &report, nullptr});
     if (roster) {
