@@ -30,6 +30,18 @@ bool unmatchedPatternsStay()
     return true;
 }
 
+void prepareConsole()
+{
+    SetConsoleOutputCP(CP_UTF8); // fails, and changes nothing, without a console
+    // In text mode the C runtime writes to a console in the ANSI code page,
+    // whatever the console's; the messages' line ends are LF, which a
+    // console shows as line ends too.
+    _setmode(_fileno(stderr), _O_BINARY);
+    // Unbuffered, it would write a byte at a time, and a console takes the
+    // bytes of one UTF-8 character apart; each message is flushed whole.
+    std::setvbuf(stderr, nullptr, _IOFBF, 4096);
+}
+
 bool ownsItsConsole()
 {
     DWORD processes[2];
@@ -82,6 +94,10 @@ bool messagesInWindows1251()
 bool unmatchedPatternsStay()
 {
     return false;
+}
+
+void prepareConsole()
+{
 }
 
 bool ownsItsConsole()

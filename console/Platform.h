@@ -33,6 +33,12 @@ bool ownsItsConsole();
 // Waits until the user presses Enter (or standard input ends).
 void waitForEnter();
 
+// Makes a console take the program's messages as they are written, UTF-8:
+// on Windows a console shows bytes in its own code page (866 on a Russian
+// system), so its output code page becomes UTF-8 before the first message,
+// and standard error takes bytes as they are. Nothing to do elsewhere.
+void prepareConsole();
+
 // Whether messages for the user's terminal go out in Windows-1251: when the
 // locale's character set is that code page. Call after commandLineArguments.
 bool messagesInWindows1251();

@@ -41,5 +41,6 @@ int main(int argc, char **argv)
 #endif
 {
     initTranslations();
+    prepareConsole();
     return run(commandLineArguments(argc, argv));
 }

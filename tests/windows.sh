@@ -88,6 +88,10 @@ sed "$ansi" "$work/pty" >"$work/shown"
 sed "$ansi" "$work/pty" >"$work/shown"
 grep -q 'no command given' "$work/shown" && ! grep -q 'Press Enter' "$work/shown" && pass ||
     fail "started from cmd without arguments: $(cat "$work/shown")"
+# The console shows the message's Cyrillic as it is: its code page is made
+# UTF-8 before the first message.
+tr -d '\n' <"$work/shown" | grep -q 'Эль-Гаммаля (elgamal)' && pass ||
+    fail "the usage error on a console is not UTF-8: $(cat "$work/shown")"
 (sleep 2; printf '\r') | timeout 60 script -qec '"$WINE" "$EXE" des' /dev/null >"$work/pty" 2>&1
 ! grep -q 'Press Enter' "$work/pty" && pass || fail "with a command it waited for Enter"
 start=$SECONDS
