@@ -517,38 +517,43 @@ private:
     // report's: the lines are only counted and the draw lines compared,
     // which makes trying a place of the sequence several times cheaper than
     // working the whole protocol.
+    // With slips, that many draw lines may differ (a mistyped draw), so long
+    // as two more agree.
     bool drawsAgreeFrom(const Command &command, Generator generator, std::int32_t variant,
-                        const std::vector<std::size_t> &shown) const
+                        const std::vector<std::size_t> &shown, std::size_t slips = 0) const
     {
         class DrawLinesLog final : public Log {
         public:
-            DrawLinesLog(const OneReport &checker, const ProtocolTraits &traits, const std::vector<std::size_t> &shown)
-                : checker_(checker), traits_(traits), shown_(shown)
+            DrawLinesLog(const OneReport &checker, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
+                         std::size_t slips)
+                : checker_(checker), traits_(traits), shown_(shown), slips_(slips)
             {
             }
             std::size_t compared = 0;
-            bool differ = false;
+            std::size_t differing = 0;
 
         private:
             void append(std::string_view line) override
             {
                 const std::size_t position = lines_++;
-                if (differ || position >= shown_.size() || shown_[position] == none)
+                if (differing > slips_ || position >= shown_.size() || shown_[position] == none)
                     return;
                 for (const DrawLine &draw : traits_.draws) {
                     if (draw.position == position) {
                         ++compared;
-                        differ = !sameNumbers(shapeOf(line), checker_.shapes_[shown_[position]]);
+                        if (!sameNumbers(shapeOf(line), checker_.shapes_[shown_[position]]))
+                            ++differing;
                     }
                 }
             }
             const OneReport &checker_;
             const ProtocolTraits &traits_;
             const std::vector<std::size_t> &shown_;
+            std::size_t slips_;
             std::size_t lines_ = 0;
-        } log(*this, *command.traits, shown);
+        } log(*this, *command.traits, shown, slips);
         command.run(log, generator, variant);
-        return !log.differ && log.compared != 0;
+        return log.compared != 0 && log.differing <= slips && log.compared >= log.differing + (slips == 0 ? 1 : 2);
     }
 
     struct Earlier {
@@ -563,9 +568,22 @@ private:
     // number of times, so a report's check stays linear in its length.
     using EarlierDraws = std::unordered_map<std::uint64_t, Earlier>;
 
+    // The places where every draw agrees are tried first, then those where
+    // all but one do (a restart with one draw mistyped: that one is a
+    // problem, the rest are a restart's).
     std::optional<Run> findDraws(const Block &block, std::int32_t variant, const Generator &state,
                                  const std::vector<std::size_t> &shown, std::uint64_t signature,
                                  const EarlierDraws &earlier)
+    {
+        for (const std::size_t slips : {0, 1})
+            if (std::optional<Run> run = findDrawsWith(block, variant, state, shown, signature, earlier, slips))
+                return run;
+        return {};
+    }
+
+    std::optional<Run> findDrawsWith(const Block &block, std::int32_t variant, const Generator &state,
+                                     const std::vector<std::size_t> &shown, std::uint64_t signature,
+                                     const EarlierDraws &earlier, std::size_t slips)
     {
         const Command &command = *templates_.commands[block.protocol];
         const ProtocolTraits &traits = *command.traits;
@@ -585,7 +603,7 @@ private:
             for (std::size_t count = 0; count <= mostClicks; ++count) {
                 if (count >= fewest) {
                     for (const Place &place : level) {
-                        if (drawsAgreeFrom(command, place.generator, variant, shown)) {
+                        if (drawsAgreeFrom(command, place.generator, variant, shown, slips)) {
                             clicks = place.clicks;
                             return simulate(command, place.generator, variant);
                         }
@@ -651,7 +669,7 @@ private:
             return run;
         }
         if (const auto same = earlier.find(signature);
-            same != earlier.end() && drawsAgreeFrom(command, same->second.start, variant, shown)) {
+            same != earlier.end() && drawsAgreeFrom(command, same->second.start, variant, shown, slips)) {
             note(at, fill(tr("the draws repeat those of the block at line {1} (the program started again, or the "
                              "block copied)"),
                           {std::to_string(same->second.line + 1)}));

@@ -454,6 +454,25 @@ TEST(Lines, NumbersAreComparedByValueWhereTheHashesAgree)
     }
 }
 
+// A restart with one draw mistyped: where the block's draws come from is
+// where all but that one agree, so it is a restart's note and one problem,
+// not four. A fresh start's ElGamal draws S1 = 121 on its second try.
+TEST(Check, ARestartWithOneSlipIsARestartAndOneProblem)
+{
+    Report report = clicks({"RSA", "Эль-Гаммаля"});
+    const Report fresh = clicks({"Эль-Гаммаля"});
+    report.starts.push_back(report.lines.size());
+    report.lines.insert(report.lines.end(), fresh.lines.begin(), fresh.lines.end());
+    std::string &s1 = report.at(2, 4);
+    ASSERT_EQ(s1, "2) S1=121");
+    s1 = "2) S1=125";
+    const ReportCheck result = check(report.text(), student(104));
+    expectFindings(result,
+                   {{report.lineNumber(2, 1), true, "the draws are those of the program started again just before this block"},
+                    {report.lineNumber(2, 4), false, "expected '2) S1=121', found '2) S1=125'"}},
+                   "a restart with S1 mistyped");
+}
+
 TEST(Check, TheVariantIsTheStudentsAndOneLineCannotChangeIt)
 {
     const std::string book = clicks({"DES", "RSA", "Эль-Гаммаля"}).text();
