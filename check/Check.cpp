@@ -104,6 +104,12 @@ struct ProtocolShapes {
     std::vector<const Command *> commands;
     std::unordered_map<std::uint64_t, Signpost> signposts;
     std::vector<const Command *> drawing; // the commands that draw from the generator
+    // For each protocol, the shapes of its lines but the empty ones, as
+    // shapeKey gives them: what a line beside a block must have to be one
+    // of the block's.
+    std::vector<std::unordered_set<std::uint64_t>> lineShapes;
+
+    static std::uint64_t shapeKey(const LineShape &shape) { return shape.shape ^ shape.shapeLength; }
 
     explicit ProtocolShapes(const CommandTable &table)
     {
@@ -119,6 +125,10 @@ struct ProtocolShapes {
                 if (shape.shapeLength >= shortestSignpost && ++seen[shape.shape] == 1)
                     signposts[shape.shape] = {protocols.size(), p};
             }
+            std::unordered_set<std::uint64_t> &own = lineShapes.emplace_back();
+            for (const LineShape &shape : run.shapes)
+                if (!shape.blank())
+                    own.insert(shapeKey(shape));
             protocols.push_back(std::move(run));
             commands.push_back(&command);
         }
@@ -856,12 +866,9 @@ private:
     {
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const Block &block = blocks[b];
-            std::unordered_set<std::uint64_t> shapes;
-            for (const LineShape &shape : templates_.protocols[block.protocol].shapes)
-                if (!shape.blank())
-                    shapes.insert(shape.shape ^ shape.shapeLength);
+            const std::unordered_set<std::uint64_t> &shapes = templates_.lineShapes[block.protocol];
             const auto protocolLike = [&](std::size_t i) {
-                return !shapes_[i].blank() && shapes.count(shapes_[i].shape ^ shapes_[i].shapeLength) > 0;
+                return !shapes_[i].blank() && shapes.count(ProtocolShapes::shapeKey(shapes_[i])) > 0;
             };
             const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
             const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : lines_.size();

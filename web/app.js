@@ -108,7 +108,7 @@ function start(lab) {
 
   // Copying a selection gives its text by the same rule, so that what is
   // pasted is what a save would write.
-  function selectedText(event) {
+  function selectedText() {
     const selection = getSelection();
     if (selection.rangeCount === 0 || selection.isCollapsed) return null;
     const range = selection.getRangeAt(0);
@@ -117,11 +117,12 @@ function start(lab) {
     if (range.compareBoundaryPoints(Range.START_TO_START, all) <= 0
         && range.compareBoundaryPoints(Range.END_TO_END, all) >= 0) return logText();
     const text = textOf(range.cloneContents());
-    return event.type && text.endsWith('\n') && range.endContainer.nodeType === Node.TEXT_NODE ? text.slice(0, -1) : text;
+    // A selection that ends inside a line takes no line end after it.
+    return text.endsWith('\n') && range.endContainer.nodeType === Node.TEXT_NODE ? text.slice(0, -1) : text;
   }
   for (const type of ['copy', 'cut']) {
     log.addEventListener(type, (event) => {
-      const text = selectedText(event);
+      const text = selectedText();
       if (text === null) return;
       event.clipboardData.setData('text/plain', text);
       event.preventDefault();
