@@ -205,6 +205,27 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
             alignment.end = alignment.steps.back().found;
             alignment.steps.pop_back();
         }
+        // The protocol's first or last line broken in two, with one piece
+        // outside: taking the piece as the text around costs nothing, less
+        // than the break, and the line would be judged on half its numbers.
+        if (!alignment.steps.empty()) {
+            Step &last = alignment.steps.back();
+            const std::size_t piece = alignment.end;
+            if (last.edit == Edit::Kept && last.likeness != Likeness::Same && piece < m
+                && sameWhenJoined(expected.text[last.expected], expected.shapes[last.expected], found.text[last.found],
+                                  found.shapes[last.found], found.text[piece], found.shapes[piece], match)) {
+                last = {Edit::Broken, Likeness::Unlike, last.expected, last.found};
+                alignment.end = piece + 1;
+            }
+            Step &first = alignment.steps.front();
+            if (first.edit == Edit::Kept && first.likeness != Likeness::Same && first.found > 0
+                && sameWhenJoined(expected.text[first.expected], expected.shapes[first.expected],
+                                  found.text[first.found - 1], found.shapes[first.found - 1], found.text[first.found],
+                                  found.shapes[first.found], match)) {
+                first = {Edit::Broken, Likeness::Unlike, first.expected, first.found - 1};
+                alignment.first = first.found;
+            }
+        }
     }
     return alignment;
 }

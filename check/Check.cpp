@@ -831,22 +831,22 @@ private:
             }
             case Edit::Missing:
                 if (run.shapes[step.expected].blank())
-                    note(at, tr("an empty line of the protocol is missing here"));
+                    layoutNote(at, tr("an empty line of the protocol is missing here"));
                 else
                     problem(at, fill(tr("missing line: expected {1}"), {quotedLine(want)}));
                 break;
             case Edit::Added:
                 if (shapes_[at].blank())
-                    note(at, tr("an empty line added"));
+                    layoutNote(at, tr("an empty line added"));
                 else
                     problem(at, fill(tr("added line: {1}"), {quotedLine(lines_[at])}));
                 break;
             case Edit::Broken:
-                note(at, fill(tr("the line is broken in two, its numbers are right: expected {1}"), {quotedLine(want)}));
+                layoutNote(at, fill(tr("the line is broken in two, its numbers are right: expected {1}"), {quotedLine(want)}));
                 break;
             case Edit::Joined:
-                note(at, fill(tr("two lines are joined into one, their numbers are right: expected {1} and {2}"),
-                              {quotedLine(want), quotedLine(run.lines[step.expected + 1])}));
+                layoutNote(at, fill(tr("two lines are joined into one, their numbers are right: expected {1} and {2}"),
+                                    {quotedLine(want), quotedLine(run.lines[step.expected + 1])}));
                 break;
             case Edit::Swapped:
                 problem(at, fill(tr("lines {1} and {2} are swapped: expected {3} before {4}"),
@@ -879,8 +879,18 @@ private:
         }
     }
 
+    // A note on what the page's layout may have made, which a PDF's lines
+    // say nothing of.
+    void layoutNote(std::size_t at, std::string text)
+    {
+        if (options_.source != ReportSource::PageLayout)
+            note(at, std::move(text));
+    }
+
     void otherWords(std::size_t at, std::string_view want, std::string_view got)
     {
+        if (options_.source == ReportSource::PageLayout && sameButBlanks(want, got))
+            return;
         note(at, fill(tr("the text of this line differs, its numbers are right: expected {1}, found {2}"),
                       {quotedLine(want), quotedLine(got)}));
     }
@@ -962,7 +972,7 @@ ReportChecker::~ReportChecker() = default;
 
 ReportCheck ReportChecker::check(std::string_view bytes, const CheckOptions &options) const
 {
-    const ReportText text(bytes, options.encoding);
+    const ReportText text(bytes, options.source == ReportSource::Text ? options.encoding : ReportEncoding::Utf8);
     if (!text.trouble().empty()) {
         ReportCheck result;
         result.trouble = text.trouble();

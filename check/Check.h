@@ -17,11 +17,18 @@
 // wrong number, a missing or an added line is a problem; other words, an
 // empty line more or less, a line broken in two or two joined, is a note.
 
+// Where a report's text comes from: a text file as the student saved it; a
+// word processor's document, whose text is UTF-8 whatever the encoding asked
+// for; or the words of laid-out pages (a PDF), whose blanks, empty lines and
+// breaks are the page's layout and tell nothing of the student's work.
+enum class ReportSource { Text, Document, PageLayout };
+
 struct CheckOptions {
     // The student's own variant, when the teacher knows it (--variant, a
     // roster); else it is read from a title line such as "Вариант 97".
     std::optional<std::int32_t> studentVariant;
     ReportEncoding encoding = ReportEncoding::Detect;
+    ReportSource source = ReportSource::Text;
     // The commands whose protocols a report must hold.
     std::vector<const Command *> required;
     // Where the teacher gives the student's variant, for the note that asks

@@ -127,10 +127,11 @@ Grading::Grading(const CommandTable &table, CheckOptions options, Roster *roster
 {
 }
 
-void Grading::add(std::string name, std::string_view bytes, std::string trouble)
+void Grading::add(std::string name, std::string_view bytes, std::string trouble, ReportSource source)
 {
     GradedReport report{std::move(name), nullptr, {}};
     CheckOptions options = options_;
+    options.source = source;
     if (roster_) {
         if (Roster::Row *row = rosterRow(*roster_, report.name)) {
             row->used = true;

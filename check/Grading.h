@@ -65,7 +65,8 @@ public:
     Grading(const CommandTable &table, CheckOptions options, Roster *roster, std::string rosterName);
 
     // Checks the report's bytes, or takes the reason they cannot be had.
-    void add(std::string name, std::string_view bytes, std::string trouble = {});
+    void add(std::string name, std::string_view bytes, std::string trouble = {},
+             ReportSource source = ReportSource::Text);
 
     // The reports so far, with the notes of copies among them, made once
     // for the reports as they stand, whenever they are asked for.

@@ -231,6 +231,28 @@ std::string numbersText(std::string_view line)
     return numbers;
 }
 
+bool sameButBlanks(std::string_view a, std::string_view b)
+{
+    // Word by word, a word a run of other than blanks.
+    const auto nextWord = [](std::string_view &rest) {
+        while (!rest.empty() && isBlank(rest.front()))
+            rest.remove_prefix(1);
+        std::size_t length = 0;
+        while (length < rest.size() && !isBlank(rest[length]))
+            ++length;
+        const std::string_view word = rest.substr(0, length);
+        rest.remove_prefix(length);
+        return word;
+    };
+    for (;;) {
+        const std::string_view wordA = nextWord(a);
+        if (wordA != nextWord(b))
+            return false;
+        if (wordA.empty())
+            return true;
+    }
+}
+
 bool similarShapes(std::string_view a, std::string_view b)
 {
     return withinDistance(a, b, byteBound(std::min(a.size(), b.size())));

@@ -56,6 +56,10 @@ bool similarShapes(std::string_view a, std::string_view b);
 // numbers aside. "Итак, исходное значение M:" is "Исходное значение M:".
 bool similarWords(std::string_view a, std::string_view b);
 
+// Whether two lines are the same but for how many blanks and tabs stand
+// between their words, and before and after them.
+bool sameButBlanks(std::string_view a, std::string_view b);
+
 // How a report's line compares with a protocol's.
 enum class Likeness : std::uint8_t {
     Unlike,      // not the same line

@@ -4,6 +4,7 @@
 #include "check/Check.h"
 #include "check/Grading.h"
 #include "check/KeyTable.h"
+#include "documents/Document.h"
 #include "pubkey/Generator.h"
 #include "text/ErrorReport.h"
 #include "text/Translate.h"
@@ -33,8 +34,8 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message)
 }
 
 // The bytes of a report (or a roster), or why they cannot be had. Reading
-// stops at the first piece that shows the file is no text, and past the
-// largest report.
+// stops at the first piece that shows the file is neither text nor a
+// document, and past the largest report.
 std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes)
 {
     if (streams.unmatchedPatternsStay && name.find_first_of("*?") != std::string::npos)
@@ -54,13 +55,16 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     // A piece at a time, each looked at as it comes.
     char piece[64 * 1024];
     bool utf16 = false;
+    bool document = false;
     for (;;) {
         const std::size_t got = std::fread(piece, 1, sizeof piece, file);
         const std::string_view fresh(piece, got);
-        if (bytes.empty())
+        if (bytes.empty()) {
             utf16 = isMarkedUtf16(fresh);
-        if (showsBinary(fresh, utf16)) {
-            trouble = tr("is not a text file");
+            document = documentFormat(fresh) != DocumentFormat::Text;
+        }
+        if (!document && showsBinary(fresh, utf16)) {
+            trouble = notTextTrouble();
             break;
         }
         if (bytes.size() + got > largestReport) {
@@ -103,7 +107,15 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
     for (const std::string &name : request.reports) {
         std::string bytes;
         std::string trouble = readReport(streams, name, bytes);
-        grading.add(name, bytes, std::move(trouble));
+        const DocumentFormat format = trouble.empty() ? documentFormat(bytes) : DocumentFormat::Text;
+        if (format == DocumentFormat::Text) {
+            grading.add(name, bytes, std::move(trouble));
+            continue;
+        }
+        DocumentText document = documentText(bytes, format, largestReport);
+        bytes = {};
+        grading.add(name, document.text, std::move(document.trouble),
+                    document.pageLayout ? ReportSource::PageLayout : ReportSource::Document);
     }
 
     // Findings quote the report's lines: they go out as messages do.

@@ -95,7 +95,7 @@ expect 1 + - --check "$work/right.txt" "$work/wrong.txt"
 expect 2 + "^cryptolab: $work/missing.txt: cannot open: No such file or directory$" --check "$work/right.txt" "$work/missing.txt"
 expect 2 - "^cryptolab: $work: cannot read: Is a directory$" --check "$work"
 expect 2 - "^cryptolab: $work/empty.txt: is empty$" --check "$work/empty.txt"
-expect 2 - "^cryptolab: $work/binary.txt: is not a text file$" --check "$work/binary.txt"
+expect 2 - "^cryptolab: $work/binary.txt: is neither a text file nor a document of those read \(\.docx, \.odt, PDF\)$" --check "$work/binary.txt"
 expect 2 - "^cryptolab: $work/none.txt: holds no protocol$" --check "$work/none.txt"
 expect 2 - "^cryptolab: no report given" --check
 expect 2 - "^cryptolab: option '--crlf' does not go with '--check'" --check --crlf "$work/right.txt"
@@ -169,7 +169,7 @@ expect 0 + - --check --variant 104 "$work/unicode.txt"
 [ $? -eq 2 ] && grep -q "^cryptolab: write error: No space left on device$" "$work/err" && pass ||
     fail "--check to /dev/full: $(cat "$work/err")"
 # No text at all ends at once, whatever its length.
-expect 2 - "^cryptolab: /dev/zero: is not a text file$" --check /dev/zero
+expect 2 - "^cryptolab: /dev/zero: is neither a text file nor a document of those read \(\.docx, \.odt, PDF\)$" --check /dev/zero
 # The window's saved log of 10,000 DES clicks, 52 MB, checks as right.
 "$cryptolab" $(printf 'des %.0s' {1..10000}) >"$work/saved.txt"
 "$cryptolab" --check --variant 104 "$work/saved.txt" >"$work/out"

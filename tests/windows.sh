@@ -4,6 +4,7 @@
 # exit status as the Linux build.
 set -u
 source_dir=$1 cryptolab=$2
+documents=$source_dir/tests/documents
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/testlib.sh"
@@ -121,8 +122,15 @@ sed 's/^M2=237$/M2=238/; s/^M3=50$/M3=51/; s/^M4=129$/M4=130/; s/^Kc=117617$/Kc=
 same_russian --help
 same_russian --check --variant 104 one.txt two.txt five.txt
 : >"$work/empty.txt"
+same_russian --check empty.txt
+# cryptolab.exe reads no documents (their libraries are Linux builds): a
+# binary file is no text, and a document names where it can be checked.
 printf 'M1=104\0\0' >"$work/binary.txt"
-same_russian --check empty.txt binary.txt
+(cd "$work" && LANG=ru_RU.UTF-8 "$wine" "$exe" --check binary.txt "$documents/report-right.docx") >/dev/null 2>"$work/documents.err"
+tr -d '\r' <"$work/documents.err" >"$work/documents.err.lf"
+grep -qx 'cryptolab: binary.txt: не текстовый файл' "$work/documents.err.lf" &&
+    grep -q 'report-right.docx: .*cryptolab.html' "$work/documents.err.lf" && pass ||
+    fail "documents under Windows: $(cat "$work/documents.err.lf")"
 same_russian --fast
 same_russian --table --variants 48-52
 

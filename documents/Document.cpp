@@ -1,0 +1,102 @@
+#include "Document.h"
+
+#include "Readers.h"
+#include "text/Translate.h"
+
+namespace {
+
+bool startsWith(std::string_view bytes, std::string_view start)
+{
+    return bytes.substr(0, start.size()) == start;
+}
+
+} // namespace
+
+DocumentFormat documentFormat(std::string_view start)
+{
+    // A zip archive's first local header; an empty archive starts with its
+    // end record. Both kinds of office document are zip archives, told apart
+    // by what they hold.
+    if (startsWith(start, "PK\3\4") || startsWith(start, "PK\5\6")) {
+        // ODF puts its type first, stored, so that it can be read here.
+        constexpr std::string_view odfType = "mimetypeapplication/vnd.oasis.opendocument.text";
+        if (start.size() > 30 && start.substr(30).starts_with(odfType))
+            return DocumentFormat::Odt;
+        return DocumentFormat::Docx; // or another zip, which its reader tells
+    }
+    // PDF readers take the header anywhere in the first kilobyte.
+    if (start.substr(0, 1024).find("%PDF-") != std::string_view::npos)
+        return DocumentFormat::Pdf;
+    if (startsWith(start, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return DocumentFormat::Ole;
+    return DocumentFormat::Text;
+}
+
+bool formatRead(DocumentFormat format)
+{
+    switch (format) {
+    case DocumentFormat::Docx:
+    case DocumentFormat::Odt:
+    case DocumentFormat::OtherZip:
+#ifdef CRYPTOLAB_OFFICE
+        return true;
+#else
+        return false;
+#endif
+    case DocumentFormat::Pdf:
+#ifdef CRYPTOLAB_PDF
+        return true;
+#else
+        return false;
+#endif
+    case DocumentFormat::Text:
+    case DocumentFormat::Ole:
+        return true;
+    }
+    return false;
+}
+
+std::string formatsRead()
+{
+    std::string formats;
+    if (formatRead(DocumentFormat::Docx))
+        formats = ".docx, .odt";
+    if (formatRead(DocumentFormat::Pdf))
+        formats += formats.empty() ? "PDF" : ", PDF";
+    return formats;
+}
+
+std::string notTextTrouble()
+{
+    const std::string formats = formatsRead();
+    if (formats.empty())
+        return tr("is not a text file");
+    return fill(tr("is neither a text file nor a document of those read ({1})"), {formats});
+}
+
+std::string tooMuchText(std::size_t largest)
+{
+    return fill(tr("expands to more than {1} GiB, past the largest report checked"), {std::to_string(largest >> 30)});
+}
+
+DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
+{
+    if (format == DocumentFormat::Ole)
+        return {{}, tr("is a Word 97-2003 document (.doc) or a document protected with a password: "
+                       "save it as .docx or .odt without a password"), false};
+    if (!formatRead(format))
+        return {{}, fill(tr("is a document this build of the program cannot read; it reads {1}: "
+                            "save the report as text, or check it in the page cryptolab.html"),
+                         {formatsRead().empty() ? tr("text only") : formatsRead()}),
+                false};
+#ifdef CRYPTOLAB_PDF
+    if (format == DocumentFormat::Pdf)
+        return pdfText(bytes, largest);
+#endif
+#ifdef CRYPTOLAB_OFFICE
+    if (format != DocumentFormat::Text)
+        return officeText(bytes, format, largest);
+#endif
+    (void)largest;
+    return {std::string(bytes), {}, false};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Reports as students hand them in: plain text, or a document of a word
+// processor (.docx, .odt) or a PDF, whose text is read out as lines. Knows
+// nothing of what the text says.
+
+enum class DocumentFormat {
+    Text,     // anything else: read as text
+    Docx,     // Office Open XML (Word, LibreOffice, Google Docs)
+    Odt,      // OpenDocument Text (LibreOffice)
+    Pdf,
+    OtherZip, // a zip archive that is neither
+    Ole,      // Word 97-2003 (.doc), or any Office file protected with a password
+};
+
+// The format that the first bytes of a file show (a few bytes are enough):
+// documents are told by what they are, not by their names.
+DocumentFormat documentFormat(std::string_view start);
+
+// Whether the program reads documents of this format: PDF and the others need
+// libraries that a build may lack (the Windows console's).
+bool formatRead(DocumentFormat format);
+
+struct DocumentText {
+    std::string text;    // UTF-8, a line each paragraph, each ended by LF
+    std::string trouble; // when not empty, why there is no text, and text is empty
+    // The lines are rebuilt from where the words stand on the page (a PDF),
+    // so a line's blanks, its empty neighbours and where it is broken are
+    // the page's layout, not the student's.
+    bool pageLayout = false;
+};
+
+// The text of a document of a format other than Text, never more than
+// largest bytes of it. Troubles are in the user's language.
+DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest);
+
+// The documents read besides text, for a message: ".docx, .odt, PDF", or
+// empty in a build that reads none.
+std::string formatsRead();
+
+// The trouble of a file that is neither text nor a document read.
+std::string notTextTrouble();

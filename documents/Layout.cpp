@@ -1,0 +1,185 @@
+#include "Layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+struct PlacedLine {
+    double left, right, baseline, height;
+    std::vector<const PlacedWord *> words; // left to right
+    std::size_t emptyBefore = 0;
+};
+
+std::size_t characters(std::string_view utf8)
+{
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+double median(std::vector<double> values, double otherwise)
+{
+    if (values.empty())
+        return otherwise;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Words whose baselines are within a third of a line's height of each other
+// are one line, read from the top down.
+std::vector<PlacedLine> linesOf(const PlacedPage &page)
+{
+    std::vector<const PlacedWord *> words;
+    for (const PlacedWord &word : page.words)
+        if (!word.text.empty())
+            words.push_back(&word);
+    std::stable_sort(words.begin(), words.end(),
+                     [](const PlacedWord *a, const PlacedWord *b) { return a->bottom < b->bottom; });
+    std::vector<PlacedLine> lines;
+    for (const PlacedWord *word : words) {
+        const double height = word->bottom - word->top;
+        if (lines.empty() || word->bottom - lines.back().baseline > std::max(height, lines.back().height) / 3)
+            lines.push_back({word->left, word->right, word->bottom, height, {}});
+        PlacedLine &line = lines.back();
+        line.words.push_back(word);
+        line.left = std::min(line.left, word->left);
+        line.right = std::max(line.right, word->right);
+        line.height = std::max(line.height, height);
+    }
+    for (PlacedLine &line : lines)
+        std::stable_sort(line.words.begin(), line.words.end(),
+                         [](const PlacedWord *a, const PlacedWord *b) { return a->left < b->left; });
+    return lines;
+}
+
+std::string textOf(const PlacedLine &line)
+{
+    std::string text;
+    for (const PlacedWord *word : line.words) {
+        if (!text.empty())
+            text += ' ';
+        text += word->text;
+    }
+    return text;
+}
+
+// "7", "- 7 -", "— 7 —", "Страница 7", "стр. 7 из 9", "Page 7 of 9", "7/9":
+// what a page's header or footer numbers it with.
+bool isPageNumber(std::string_view text)
+{
+    std::string_view rest = text;
+    const auto skipBlanks = [&] {
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+    };
+    const auto skipAny = [&](std::initializer_list<std::string_view> words) {
+        for (const std::string_view word : words)
+            if (rest.starts_with(word)) {
+                rest.remove_prefix(word.size());
+                skipBlanks();
+                return true;
+            }
+        return false;
+    };
+    const auto number = [&] {
+        std::size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+            ++digits;
+        rest.remove_prefix(digits);
+        skipBlanks();
+        return digits > 0 && digits <= 5;
+    };
+    const std::initializer_list<std::string_view> dashes = {"-", "\u2013", "\u2014"};
+    skipAny(dashes);
+    skipAny({"Страница", "страница", "Стр.", "стр.", "С.", "с.", "Page", "page", "p."});
+    if (!number())
+        return false;
+    if (skipAny({"из", "of", "/"}) && !number())
+        return false;
+    skipAny(dashes);
+    return rest.empty();
+}
+
+// A page's first or last line that numbers the page, or that every page
+// has the same, is its header or footer.
+void dropHeadersAndFooters(std::vector<std::vector<PlacedLine>> &pages)
+{
+    const auto repeated = [&](bool first, const std::string &text) {
+        std::size_t same = 0;
+        for (const std::vector<PlacedLine> &lines : pages)
+            if (!lines.empty() && textOf(first ? lines.front() : lines.back()) == text)
+                ++same;
+        return pages.size() >= 2 && same == pages.size();
+    };
+    std::vector<bool> dropFirst(pages.size()), dropLast(pages.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (pages[p].empty())
+            continue;
+        const std::string first = textOf(pages[p].front());
+        const std::string last = textOf(pages[p].back());
+        dropFirst[p] = isPageNumber(first) || repeated(true, first);
+        dropLast[p] = pages[p].size() > 1 && (isPageNumber(last) || repeated(false, last));
+    }
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (dropLast[p])
+            pages[p].pop_back();
+        if (dropFirst[p] && !pages[p].empty())
+            pages[p].erase(pages[p].begin());
+    }
+}
+
+} // namespace
+
+std::string linesOfPages(const std::vector<PlacedPage> &pages)
+{
+    std::vector<std::vector<PlacedLine>> lines;
+    lines.reserve(pages.size());
+    for (const PlacedPage &page : pages)
+        lines.push_back(linesOf(page));
+    dropHeadersAndFooters(lines);
+
+    // The width of a character, the left margin and the distance from one
+    // line to the next, as most of the document has them.
+    std::vector<double> widths, pitches;
+    double margin = HUGE_VAL;
+    for (std::size_t p = 0; p < lines.size(); ++p) {
+        for (std::size_t i = 0; i < lines[p].size(); ++i) {
+            const PlacedLine &line = lines[p][i];
+            margin = std::min(margin, line.left);
+            if (i > 0)
+                pitches.push_back(line.baseline - lines[p][i - 1].baseline);
+            for (const PlacedWord *word : line.words)
+                widths.push_back((word->right - word->left) / static_cast<double>(characters(word->text)));
+        }
+    }
+    const double width = median(std::move(widths), 6.0);
+    const double pitch = median(std::move(pitches), 12.0);
+
+    // Empty lines as many as the gap between two lines holds. A line the
+    // page's width broke stays broken: nothing on the page tells it from two
+    // lines, and a checker knows a protocol's line in two pieces.
+    for (std::vector<PlacedLine> &page : lines)
+        for (std::size_t i = 1; i < page.size(); ++i)
+            page[i].emptyBefore = static_cast<std::size_t>(
+                std::clamp(std::lround((page[i].baseline - page[i - 1].baseline) / pitch) - 1, 0L, 10L));
+
+    std::string text;
+    for (const std::vector<PlacedLine> &page : lines) {
+        for (const PlacedLine &line : page) {
+            text.append(line.emptyBefore, '\n');
+            text.append(static_cast<std::size_t>(std::max(0L, std::lround((line.left - margin) / width))), ' ');
+            double end = line.words.front()->left;
+            for (const PlacedWord *word : line.words) {
+                if (word != line.words.front())
+                    text.append(static_cast<std::size_t>(std::max(1L, std::lround((word->left - end) / width))), ' ');
+                text += word->text;
+                end = word->right;
+            }
+            text += '\n';
+        }
+    }
+    return text;
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Reports as they arrive: the log and a report typed around it, saved by
+# LibreOffice as .docx, .odt and PDF (tests/documents/make.sh), each right,
+# with one wrong digit and without a protocol; then documents that cannot be
+# read, each one trouble while the rest of the batch is still checked.
+set -u
+cryptolab=$(realpath "$1")
+documents=$(cd "$(dirname "$0")/documents" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/testlib.sh"
+
+# verdict FILE LINE...: checking FILE (variant 105, all three protocols
+# required) prints the LINEs, notes left out, and nothing on stderr.
+verdict() {
+    local file=$1
+    shift
+    (cd "$documents" && "$cryptolab" --check --require des,rsa,elgamal "$file") >"$work/out" 2>"$work/err"
+    local got
+    got=$(grep -v ': note: ' "$work/out")
+    [ "$got" = "$(printf '%s\n' "$@")" ] && [ ! -s "$work/err" ] && pass ||
+        fail "$file: got '$got' (stderr '$(cat "$work/err")'), expected '$*'"
+}
+
+for format in txt docx odt pdf; do
+    verdict "log-right.$format" "log-right.$format: variant 105, DES RSA Эль-Гаммаля: right"
+done
+for format in docx odt pdf; do
+    verdict "report-right.$format" "report-right.$format: variant 105, DES RSA Эль-Гаммаля: right"
+    # Four lines of the student's stand before the log's fourth, M2=238.
+    verdict "report-digit.$format" "report-digit.$format:8: wrong line: expected 'M2=238', found 'M2=239'" \
+        "report-digit.$format: variant 105, DES RSA Эль-Гаммаля: 1 problem"
+    verdict "report-no-elgamal.$format" "report-no-elgamal.$format: no Эль-Гаммаля protocol, which is required" \
+        "report-no-elgamal.$format: variant 105, DES RSA: 1 problem"
+done
+# A document's layout is no note: a PDF's rows broken at the page's width,
+# its blanks, its empty lines and its page numbers; the title, the name and
+# the notes typed around the log are the student's own lines, which are.
+(cd "$documents" && "$cryptolab" --check log-right.pdf report-right.pdf) >"$work/out"
+grep -q ': note: ' "$work/out" && fail "notes on a right PDF: $(grep ': note: ' "$work/out" | head -3)" || pass
+
+# Troubles: each one line on stderr, exit 2, the right report beside them
+# still checked.
+trouble() { # FILE PATTERN
+    (cd "$work" && "$cryptolab" --check "$1" "$documents/log-right.docx") >"$work/out" 2>"$work/err"
+    local status=$?
+    [ "$status" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -Eq "^cryptolab: $1: $2\$" "$work/err" &&
+        grep -q 'log-right.docx: variant 105, DES RSA Эль-Гаммаля: right$' "$work/out" && pass ||
+        fail "$1: exit $status, stderr '$(cat "$work/err")', expected '$2'"
+}
+head -c 3000 "$documents/report-right.docx" >"$work/cut.docx"
+trouble cut.docx 'is a damaged document: its zip archive cannot be read'
+cp "$documents/password.pdf" "$documents/scan.pdf" "$work/"
+trouble password.pdf 'is a PDF protected with a password: save it without one'
+trouble scan.pdf 'is a PDF without text, only pictures of pages \(a scan\?\): the report must be text'
+head -c 2000 "$documents/report-right.pdf" >"$work/cut.pdf"
+trouble cut.pdf 'is a damaged PDF file: it cannot be read'
+printf '\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1%.0s' {1..64} >"$work/protected.docx"
+trouble protected.docx 'is a Word 97-2003 document \(.doc\) or a document protected with a password: save it as .docx or .odt without a password'
+python3 - "$documents/report-right.docx" "$work" <<'PY'
+import sys, zipfile
+source, work = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(source) as right:
+    parts = {name: right.read(name) for name in right.namelist()}
+# An entry that unpacking would put outside its folder.
+with zipfile.ZipFile(work + '/outside.docx', 'w') as z:
+    for name, data in parts.items():
+        z.writestr(name, data)
+    z.writestr('../x', b'')
+zipfile.ZipFile(source).extractall(work + '/unpacked')
+# A zip bomb: a document part that inflates to more than 1 GiB.
+with zipfile.ZipFile(work + '/bomb.docx', 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+    z.writestr('_rels/.rels', parts['_rels/.rels'])
+    with z.open('word/document.xml', 'w', force_zip64=True) as part:
+        part.write(b'<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>')
+        chunk = b'<w:p/>' * (1 << 20)
+        for _ in range((1 << 30) // len(chunk) + 1):
+            part.write(chunk)
+        part.write(b'</w:body></w:document>')
+# A part whose XML breaks off.
+with zipfile.ZipFile(work + '/broken.docx', 'w') as z:
+    for name, data in parts.items():
+        z.writestr(name, data[: len(data) // 2] if name == 'word/document.xml' else data)
+# A zip that is no document.
+with zipfile.ZipFile(work + '/photos.zip', 'w') as z:
+    z.writestr('photo.txt', 'M1=105')
+PY
+# Word's own protection is the format of .doc (above); a zip's, as zip -e makes it:
+(cd "$work/unpacked" && zip -q -r -P secret ../encrypted.docx .)
+trouble outside.docx "holds a file named outside the document, '../x': not read, as such a file is made to do harm"
+trouble encrypted.docx 'is protected with a password: save it without one'
+trouble bomb.docx 'expands to more than 1 GiB, past the largest report checked'
+trouble broken.docx 'is a damaged document: its part word/document.xml is not well-formed XML \(line [0-9]+\)'
+trouble photos.zip 'is a zip archive, not a document of those read \(.docx, .odt, PDF\)'
+finish
