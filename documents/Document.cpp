@@ -85,9 +85,8 @@ DocumentText documentText(std::string_view bytes, DocumentFormat format, std::si
         return {{}, tr("is a Word 97-2003 document (.doc) or a document protected with a password: "
                        "save it as .docx or .odt without a password"), false};
     if (!formatRead(format))
-        return {{}, fill(tr("is a document this build of the program cannot read; it reads {1}: "
-                            "save the report as text, or check it in the page cryptolab.html"),
-                         {formatsRead().empty() ? tr("text only") : formatsRead()}),
+        return {{}, tr("is a document that this build of the program does not read: "
+                       "save the report as text, or check it in the page cryptolab.html"),
                 false};
 #ifdef CRYPTOLAB_PDF
     if (format == DocumentFormat::Pdf)
