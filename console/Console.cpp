@@ -64,7 +64,7 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
             document = documentFormat(fresh) != DocumentFormat::Text;
         }
         if (!document && showsBinary(fresh, utf16)) {
-            trouble = notTextTrouble();
+            trouble = documentTrouble::notText();
             break;
         }
         if (bytes.size() + got > largestReport) {

@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "Readers.h"
+#include "text/Quoted.h"
 #include "text/Translate.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool formatRead(DocumentFormat format)
     case DocumentFormat::Docx:
     case DocumentFormat::Odt:
     case DocumentFormat::OtherZip:
-#ifdef CRYPTOLAB_OFFICE
+#if defined(CRYPTOLAB_OFFICE) || defined(__EMSCRIPTEN__) // the page reads them with the browser's help
         return true;
 #else
         return false;
@@ -66,7 +67,9 @@ std::string formatsRead()
     return formats;
 }
 
-std::string notTextTrouble()
+namespace documentTrouble {
+
+std::string notText()
 {
     const std::string formats = formatsRead();
     if (formats.empty())
@@ -74,20 +77,64 @@ std::string notTextTrouble()
     return fill(tr("is neither a text file nor a document of those read ({1})"), {formats});
 }
 
+std::string oldOrProtected()
+{
+    return tr("is a Word 97-2003 document (.doc) or a document protected with a password: "
+              "save it as .docx or .odt without a password");
+}
+
+std::string notRead()
+{
+    return tr("is a document that this build of the program does not read: "
+              "save the report as text, or check it in the page cryptolab.html");
+}
+
+std::string pdfNotRead()
+{
+    return tr("is a PDF, which the page does not read: check it with the console, cryptolab --check");
+}
+
+std::string damagedArchive()
+{
+    return tr("is a damaged document: its zip archive cannot be read");
+}
+
+std::string damagedPart(std::string_view part, std::size_t line)
+{
+    return fill(tr("is a damaged document: its part {1} is not well-formed XML (line {2})"),
+                {part, std::to_string(line)});
+}
+
+std::string strayEntry(std::string_view name)
+{
+    return fill(tr("holds a file named outside the document, {1}: not read, as such a file is made to do harm"),
+                {quoted(name)});
+}
+
+std::string encrypted()
+{
+    return tr("is protected with a password: save it without one");
+}
+
+std::string notADocument()
+{
+    return fill(tr("is a zip archive, not a document of those read ({1})"), {formatsRead()});
+}
+
+
 std::string tooMuchText(std::size_t largest)
 {
     return fill(tr("expands to more than {1} GiB, past the largest report checked"), {std::to_string(largest >> 30)});
 }
 
+} // namespace documentTrouble
+
 DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
 {
     if (format == DocumentFormat::Ole)
-        return {{}, tr("is a Word 97-2003 document (.doc) or a document protected with a password: "
-                       "save it as .docx or .odt without a password"), false};
+        return {{}, documentTrouble::oldOrProtected(), false};
     if (!formatRead(format))
-        return {{}, tr("is a document that this build of the program does not read: "
-                       "save the report as text, or check it in the page cryptolab.html"),
-                false};
+        return {{}, documentTrouble::notRead(), false};
 #ifdef CRYPTOLAB_PDF
     if (format == DocumentFormat::Pdf)
         return pdfText(bytes, largest);

@@ -42,5 +42,17 @@ DocumentText documentText(std::string_view bytes, DocumentFormat format, std::si
 // empty in a build that reads none.
 std::string formatsRead();
 
-// The trouble of a file that is neither text nor a document read.
-std::string notTextTrouble();
+// Why a document has no text, in the user's language: the same words
+// whichever reader finds it (this library, or the page's script).
+namespace documentTrouble {
+std::string notText();                 // neither text nor a document read
+std::string oldOrProtected();          // Word 97-2003, or protected by Office
+std::string notRead();                 // a format this build does not read
+std::string pdfNotRead();              // a PDF in the page
+std::string damagedArchive();
+std::string damagedPart(std::string_view part, std::size_t line);
+std::string strayEntry(std::string_view name); // named outside the document, as ../x
+std::string encrypted();               // a zip's entries encrypted
+std::string notADocument();            // a zip archive of something else
+std::string tooMuchText(std::size_t largest);
+} // namespace documentTrouble

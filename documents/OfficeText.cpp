@@ -1,37 +1,22 @@
 // .docx and .odt: a zip archive (libzip) holding the text as XML (expat).
 
-#include "Paragraphs.h"
+#include "OfficeXml.h"
 #include "Readers.h"
-#include "text/Quoted.h"
-#include "text/Translate.h"
 
 #include <expat.h>
 #include <zip.h>
 
-#include <cstring>
 #include <memory>
 #include <optional>
 
 namespace {
 
-// Office Open XML's main namespace, transitional (what Word writes) and
-// strict; ODF's text and office namespaces.
-constexpr std::string_view wordMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view wordStrict = "http://purl.oclc.org/ooxml/wordprocessingml/main";
-constexpr std::string_view compatibility = "http://schemas.openxmlformats.org/markup-compatibility/2006";
-constexpr std::string_view odfText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
-constexpr std::string_view odfOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view relationships = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // expat gives a name in a namespace as "URI|local".
 constexpr char separator = '|';
 
-struct Name {
-    std::string_view space;
-    std::string_view local;
-};
-
-Name splitName(const XML_Char *name)
+XmlName splitName(const XML_Char *name)
 {
     const std::string_view whole(name);
     const std::size_t bar = whole.rfind(separator);
@@ -40,155 +25,53 @@ Name splitName(const XML_Char *name)
     return {whole.substr(0, bar), whole.substr(bar + 1)};
 }
 
-const char *attribute(const XML_Char **attributes, std::string_view space, std::string_view local)
+XmlAttributes attributesOf(const XML_Char **attributes)
 {
-    for (const XML_Char **a = attributes; *a; a += 2) {
-        const Name name = splitName(a[0]);
-        if (name.space == space && name.local == local)
-            return a[1];
-    }
-    return nullptr;
+    return [attributes](XmlName wanted) -> std::optional<std::string_view> {
+        for (const XML_Char **a = attributes; *a; a += 2) {
+            const XmlName name = splitName(a[0]);
+            if (name.space == wanted.space && name.local == wanted.local)
+                return a[1];
+        }
+        return std::nullopt;
+    };
 }
 
-// What one XML part holds: the document's paragraphs, or the relationships
-// of the package that say which part that is.
+// What one XML part holds: the document's body, or the relationships of
+// the package that say which part that is.
 class Handler {
 public:
     virtual ~Handler() = default;
-    virtual void start(Name name, const XML_Char **attributes) = 0;
-    virtual void end(Name name) = 0;
+    virtual void start(XmlName name, const XmlAttributes &attributes) = 0;
+    virtual void end(XmlName name) = 0;
     virtual void characters(std::string_view text) = 0;
+    virtual std::size_t size() const { return 0; } // of the text so far
 };
 
-// Office Open XML's body: w:p paragraphs, text in w:t, w:tab and w:br inside
-// runs (a w:tab elsewhere is a tab stop's definition). What Word keeps but
-// does not show (deleted text, a drawing's stand-in for old readers) is left
-// out.
-class WordHandler final : public Handler {
+class BodyHandler final : public Handler {
 public:
-    explicit WordHandler(ParagraphLines &lines) : lines_(lines) {}
+    explicit BodyHandler(OfficeBody::Kind kind) : body(kind) {}
+    void start(XmlName name, const XmlAttributes &attributes) override { body.start(name, attributes); }
+    void end(XmlName name) override { body.end(name); }
+    void characters(std::string_view text) override { body.characters(text); }
+    std::size_t size() const override { return body.size(); }
 
-    void start(Name name, const XML_Char **) override
-    {
-        if (skipped_ > 0 || (name.space == compatibility && name.local == "Fallback")
-            || (isWord(name) && (name.local == "moveFrom" || name.local == "del"))) {
-            ++skipped_;
-            return;
-        }
-        if (!isWord(name))
-            return;
-        if (name.local == "p")
-            lines_.startParagraph();
-        else if (name.local == "r")
-            ++runs_;
-        else if (name.local == "t")
-            inText_ = true;
-        else if (runs_ > 0 && name.local == "tab")
-            lines_.tab();
-        else if (runs_ > 0 && (name.local == "br" || name.local == "cr"))
-            lines_.lineBreak();
-        else if (runs_ > 0 && name.local == "noBreakHyphen")
-            lines_.text("-");
-    }
-
-    void end(Name name) override
-    {
-        if (skipped_ > 0) {
-            --skipped_;
-            return;
-        }
-        if (!isWord(name))
-            return;
-        if (name.local == "p")
-            lines_.endParagraph();
-        else if (name.local == "r" && runs_ > 0)
-            --runs_;
-        else if (name.local == "t")
-            inText_ = false;
-    }
-
-    void characters(std::string_view text) override
-    {
-        if (skipped_ == 0 && inText_)
-            lines_.text(text);
-    }
-
-private:
-    static bool isWord(Name name) { return name.space == wordMain || name.space == wordStrict; }
-
-    ParagraphLines &lines_;
-    int skipped_ = 0;
-    int runs_ = 0;
-    bool inText_ = false;
-};
-
-// ODF's body: text:p and text:h paragraphs; text:s, text:tab and
-// text:line-break; footnotes, comments and the record of changes left out.
-class OdfHandler final : public Handler {
-public:
-    explicit OdfHandler(ParagraphLines &lines) : lines_(lines) {}
-
-    void start(Name name, const XML_Char **attributes) override
-    {
-        if (skipped_ > 0 || (name.space == odfOffice && name.local == "annotation")
-            || (name.space == odfText && (name.local == "note" || name.local == "tracked-changes"))) {
-            ++skipped_;
-            return;
-        }
-        if (name.space != odfText)
-            return;
-        if (name.local == "p" || name.local == "h") {
-            lines_.startParagraph();
-            ++paragraphs_;
-        } else if (name.local == "s") {
-            const char *count = attribute(attributes, odfText, "c");
-            // A count past a line's worth is a damaged file's, not a layout's.
-            const long spaces = count ? std::strtol(count, nullptr, 10) : 1;
-            lines_.spaces(spaces > 0 && spaces < 10'000 ? static_cast<std::size_t>(spaces) : 1);
-        } else if (name.local == "tab") {
-            lines_.tab();
-        } else if (name.local == "line-break") {
-            lines_.lineBreak();
-        }
-    }
-
-    void end(Name name) override
-    {
-        if (skipped_ > 0) {
-            --skipped_;
-            return;
-        }
-        if (name.space == odfText && (name.local == "p" || name.local == "h")) {
-            lines_.endParagraph();
-            --paragraphs_;
-        }
-    }
-
-    void characters(std::string_view text) override
-    {
-        if (skipped_ == 0 && paragraphs_ > 0)
-            lines_.text(text);
-    }
-
-private:
-    ParagraphLines &lines_;
-    int skipped_ = 0;
-    int paragraphs_ = 0;
+    OfficeBody body;
 };
 
 // The package's relationships: the target of the main document's.
 class RelationshipsHandler final : public Handler {
 public:
-    void start(Name name, const XML_Char **attributes) override
+    void start(XmlName name, const XmlAttributes &attributes) override
     {
         if (name.space != relationships || name.local != "Relationship" || !target.empty())
             return;
-        const char *type = attribute(attributes, {}, "Type");
-        const char *to = attribute(attributes, {}, "Target");
-        if (type && to && std::string_view(type).ends_with("/officeDocument"))
-            target = to;
+        const std::optional<std::string_view> type = attributes({{}, "Type"});
+        const std::optional<std::string_view> to = attributes({{}, "Target"});
+        if (type && to && type->ends_with("/officeDocument"))
+            target = *to;
     }
-    void end(Name) override {}
+    void end(XmlName) override {}
     void characters(std::string_view) override {}
 
     std::string target;
@@ -266,7 +149,7 @@ public:
 
     // Reads the XML part through the handler, a piece at a time; the
     // trouble, if any.
-    std::string parse(const std::string &name, Handler &handler, const ParagraphLines *lines) const
+    std::string parse(const std::string &name, Handler &handler) const
     {
         // A part that inflates past the largest report is a damaged or a
         // hostile file (a zip bomb): refused by the size the archive gives
@@ -274,7 +157,7 @@ public:
         zip_stat_t stat;
         if (zip_stat(archive_.get(), name.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
             && stat.size > largest_)
-            return tooMuchText(largest_);
+            return documentTrouble::tooMuchText(largest_);
         std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive_.get(), name.c_str(), 0));
         if (!file)
             return damaged();
@@ -285,7 +168,7 @@ public:
         XML_SetElementHandler(
             parser.get(),
             [](void *data, const XML_Char *element, const XML_Char **attributes) {
-                static_cast<Handler *>(data)->start(splitName(element), attributes);
+                static_cast<Handler *>(data)->start(splitName(element), attributesOf(attributes));
             },
             [](void *data, const XML_Char *element) { static_cast<Handler *>(data)->end(splitName(element)); });
         XML_SetCharacterDataHandler(parser.get(), [](void *data, const XML_Char *text, int length) {
@@ -300,17 +183,16 @@ public:
             if (got < 0)
                 return damaged();
             read += static_cast<std::size_t>(got);
-            if (read > largest_ || (lines && lines->size() > largest_))
-                return tooMuchText(largest_);
+            if (read > largest_ || handler.size() > largest_)
+                return documentTrouble::tooMuchText(largest_);
             if (XML_Parse(parser.get(), piece, static_cast<int>(got), got == 0) != XML_STATUS_OK)
-                return fill(tr("is a damaged document: its part {1} is not well-formed XML (line {2})"),
-                            {name, std::to_string(XML_GetCurrentLineNumber(parser.get()))});
+                return documentTrouble::damagedPart(name, XML_GetCurrentLineNumber(parser.get()));
             if (got == 0)
                 return {};
         }
     }
 
-    static std::string damaged() { return tr("is a damaged document: its zip archive cannot be read"); }
+    static std::string damaged() { return documentTrouble::damagedArchive(); }
 
 private:
     std::unique_ptr<zip_t, ZipCloser> archive_;
@@ -323,7 +205,7 @@ std::optional<std::string> wordDocumentPart(const Package &package)
     if (!package.has("_rels/.rels"))
         return std::nullopt;
     RelationshipsHandler relationships;
-    if (!package.parse("_rels/.rels", relationships, nullptr).empty() || relationships.target.empty())
+    if (!package.parse("_rels/.rels", relationships).empty() || relationships.target.empty())
         return std::nullopt;
     std::string part = relationships.target;
     if (part.starts_with('/'))
@@ -337,13 +219,11 @@ DocumentText officeText(std::string_view bytes, DocumentFormat format, std::size
 {
     const Package package(bytes, largest);
     if (!package.opened())
-        return {{}, Package::damaged(), false};
+        return {{}, documentTrouble::damagedArchive(), false};
     if (const std::optional<std::string> name = package.strayName())
-        return {{}, fill(tr("holds a file named outside the document, {1}: not read, as such a file is made to do harm"),
-                         {quoted(*name)}),
-                false};
+        return {{}, documentTrouble::strayEntry(*name), false};
     if (package.encrypted())
-        return {{}, tr("is protected with a password: save it without one"), false};
+        return {{}, documentTrouble::encrypted(), false};
 
     if (format != DocumentFormat::Odt && package.start("mimetype", 64) == "application/vnd.oasis.opendocument.text")
         format = DocumentFormat::Odt;
@@ -351,24 +231,15 @@ DocumentText officeText(std::string_view bytes, DocumentFormat format, std::size
     if (format == DocumentFormat::Odt) {
         part = "content.xml";
         if (!package.has(part))
-            return {{}, Package::damaged(), false};
+            return {{}, documentTrouble::damagedArchive(), false};
     } else if (const std::optional<std::string> main = wordDocumentPart(package)) {
         part = *main;
     } else {
-        return {{}, fill(tr("is a zip archive, not a document of those read ({1})"), {formatsRead()}), false};
+        return {{}, documentTrouble::notADocument(), false};
     }
 
-    ParagraphLines lines(format == DocumentFormat::Odt ? ParagraphLines::Blanks::Collapsed
-                                                       : ParagraphLines::Blanks::AsWritten);
-    std::string trouble;
-    if (format == DocumentFormat::Odt) {
-        OdfHandler handler(lines);
-        trouble = package.parse(part, handler, &lines);
-    } else {
-        WordHandler handler(lines);
-        trouble = package.parse(part, handler, &lines);
-    }
-    if (!trouble.empty())
+    BodyHandler handler(format == DocumentFormat::Odt ? OfficeBody::Kind::OpenDocument : OfficeBody::Kind::Word);
+    if (std::string trouble = package.parse(part, handler); !trouble.empty())
         return {{}, std::move(trouble), false};
-    return {lines.take(), {}, false};
+    return {handler.body.take(), {}, false};
 }

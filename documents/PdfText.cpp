@@ -18,7 +18,7 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest)
     // between the findings; the trouble says it once.
     poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr);
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        return {{}, tooMuchText(largest), true};
+        return {{}, documentTrouble::tooMuchText(largest), true};
     const std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
     if (!document)
@@ -43,7 +43,7 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest)
             anyWord = true;
         }
         if (size > largest)
-            return {{}, tooMuchText(largest), true};
+            return {{}, documentTrouble::tooMuchText(largest), true};
         pages.push_back(std::move(placed));
     }
     if (!anyWord)

@@ -9,6 +9,3 @@
 DocumentText officeText(std::string_view bytes, DocumentFormat format, std::size_t largest);
 // PDF.
 DocumentText pdfText(std::string_view bytes, std::size_t largest);
-
-// "expands to more than N GiB", for a document whose text would be past largest.
-std::string tooMuchText(std::size_t largest);

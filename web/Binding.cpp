@@ -6,6 +6,8 @@
 #include "check/KeyTable.h"
 #include "check/ReportText.h"
 #include "commands/Commands.h"
+#include "documents/Document.h"
+#include "documents/OfficeXml.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
 #include "text/ErrorReport.h"
@@ -133,7 +135,8 @@ val variantOf(const std::string &text)
 }
 
 // Checks reports as `cryptolab --check` does: files is an array of
-// {name, bytes}, roster such an object or null, required the console's
+// {name, bytes, trouble, document}, the text of a document (read by the
+// page's script) in UTF-8, roster such an object or null, required the console's
 // names of the protocols every report must hold, variant the student's for
 // every report or null, problemsOnly whether the listing leaves the notes
 // out (--problems-only). The listing's lines, the grade sheet, the count of
@@ -172,9 +175,15 @@ val checkReports(const val &files, const val &roster, const val &required, const
     Grading grading(programCommands(), options, haveRoster ? &group : nullptr, rosterName);
     for (unsigned k = 0; k < files["length"].as<unsigned>(); ++k) {
         const val file = files[k];
-        const val trouble = file["trouble"];
-        grading.add(file["name"].as<std::string>(), bytesOf(file["bytes"]),
-                    trouble.isUndefined() || trouble.isNull() ? std::string() : trouble.as<std::string>());
+        const val given = file["trouble"];
+        std::string trouble = given.isUndefined() || given.isNull() ? std::string() : given.as<std::string>();
+        const std::string bytes = bytesOf(file["bytes"]);
+        const bool document = file["document"].isTrue();
+        // A file that is neither text nor a document, as the console says of it.
+        if (trouble.empty() && !document && showsBinary(bytes, isMarkedUtf16(bytes)))
+            trouble = documentTrouble::notText();
+        grading.add(file["name"].as<std::string>(), bytes, std::move(trouble),
+                    document ? ReportSource::Document : ReportSource::Text);
     }
     val lines = val::array();
     for (const Grading::Line &line : grading.listing(!problemsOnly)) {
@@ -211,6 +220,55 @@ std::string keyTable(int first, int last, bool csv)
     return csv ? withCrlf(log.text) : log.text;
 }
 
+// The format the first bytes of a file show, as the console tells it.
+std::string formatOf(const val &start)
+{
+    switch (documentFormat(bytesOf(start))) {
+    case DocumentFormat::Text: return "text";
+    case DocumentFormat::Docx:
+    case DocumentFormat::OtherZip: return "docx";
+    case DocumentFormat::Odt: return "odt";
+    case DocumentFormat::Pdf: return "pdf";
+    case DocumentFormat::Ole: return "ole";
+    }
+    return "text";
+}
+
+// The body of a document as the page's DOMParser walks it, made lines by
+// the library's rule. count is the text:c of ODF's text:s, or empty.
+class DocumentBody {
+public:
+    explicit DocumentBody(bool openDocument)
+        : body_(openDocument ? OfficeBody::Kind::OpenDocument : OfficeBody::Kind::Word)
+    {
+    }
+    void start(const std::string &space, const std::string &local, const std::string &count)
+    {
+        body_.start({space, local}, [&](XmlName) -> std::optional<std::string_view> {
+            return count.empty() ? std::nullopt : std::optional<std::string_view>(count);
+        });
+    }
+    void end(const std::string &space, const std::string &local) { body_.end({space, local}); }
+    void characters(const std::string &text) { body_.characters(text); }
+    double size() const { return static_cast<double>(body_.size()); }
+    val take() { return uint8Array(body_.take()); }
+
+private:
+    OfficeBody body_;
+};
+
+val documentTroubles()
+{
+    val troubles = val::object();
+    troubles.set("oldOrProtected", documentTrouble::oldOrProtected());
+    troubles.set("pdfNotRead", documentTrouble::pdfNotRead());
+    troubles.set("damagedArchive", documentTrouble::damagedArchive());
+    troubles.set("encrypted", documentTrouble::encrypted());
+    troubles.set("notADocument", documentTrouble::notADocument());
+    troubles.set("tooMuchText", documentTrouble::tooMuchText(largestReport));
+    return troubles;
+}
+
 val commandCaptions()
 {
     val captions = val::array();
@@ -233,6 +291,19 @@ EMSCRIPTEN_BINDINGS(cryptolab)
     emscripten::function("variantOf", &variantOf);
     emscripten::function("commandList", +[] { return commandList(programCommands()); });
     emscripten::function("tooLargeTrouble", &tooLargeTrouble);
+    emscripten::function("documentFormat", &formatOf);
+    emscripten::function("documentTroubles", &documentTroubles);
+    emscripten::function("damagedPart", +[](const std::string &part, double line) {
+        return documentTrouble::damagedPart(part, static_cast<std::size_t>(line));
+    });
+    emscripten::function("strayEntry", +[](const std::string &name) { return documentTrouble::strayEntry(name); });
+    emscripten::class_<DocumentBody>("DocumentBody")
+        .constructor<bool>()
+        .function("start", &DocumentBody::start)
+        .function("end", &DocumentBody::end)
+        .function("characters", &DocumentBody::characters)
+        .function("size", &DocumentBody::size)
+        .function("take", &DocumentBody::take);
     emscripten::function("readTrouble", +[](const std::string &reason) { return fill(tr("cannot read: {1}"), {reason}); });
     emscripten::constant("largestReport", static_cast<double>(largestReport));
     emscripten::constant("studentVariant", studentVariant);

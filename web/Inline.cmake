@@ -1,15 +1,17 @@
-# cmake -DTEMPLATE=page.html -DSTYLE=... -DAPP=... -DMODULE=... -DOUTPUT=... -P Inline.cmake
-# Puts the style, the module and the page's script into the template's
+# cmake -DTEMPLATE=page.html -DSTYLE=... -DAPP=... -DDOCUMENTS=... -DMODULE=... -DOUTPUT=... -P Inline.cmake
+# Puts the style, the module and the page's scripts into the template's
 # places for them. A script's text may not hold "</script", which would end
 # its element early; it is written "<\/script", the same to JavaScript.
 file(READ ${TEMPLATE} page)
 file(READ ${STYLE} style)
 file(READ ${MODULE} module)
 file(READ ${APP} app)
-foreach(script module app)
+file(READ ${DOCUMENTS} documents)
+foreach(script module app documents)
     string(REPLACE "</script" "<\\/script" ${script} "${${script}}")
 endforeach()
 string(REPLACE "/*STYLE*/" "${style}" page "${page}")
 string(REPLACE "/*MODULE*/" "${module}" page "${page}")
 string(REPLACE "/*APP*/" "${app}" page "${page}")
+string(REPLACE "/*DOCUMENTS*/" "${documents}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

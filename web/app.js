@@ -317,6 +317,16 @@ function start(lab) {
     }
   }
 
+  // A report's file as the check takes it: its text, a document's text
+  // (.docx, .odt), or why it has none.
+  async function readReport(file) {
+    const file_ = await read(file);
+    if (file_.trouble) return file_;
+    const report = await officeDocuments.report(lab, file_.bytes);
+    return report.trouble ? { name: file.name, bytes: new Uint8Array(0), trouble: report.trouble }
+      : { name: file.name, bytes: report.bytes, document: report.document };
+  }
+
   byId('reports').addEventListener('change', (event) => { reportFiles = [...event.target.files]; });
   byId('roster').addEventListener('change', (event) => { rosterFile = event.target.files[0] || null; });
 
@@ -360,7 +370,7 @@ function start(lab) {
       return;
     }
     say(byId('check-message'), 'Проверяю…');
-    const files = await Promise.all(reportFiles.map(read));
+    const files = await Promise.all(reportFiles.map(readReport));
     const roster = rosterFile ? await read(rosterFile) : null;
     if (roster?.trouble) {
       clearCheck(`${roster.name}: ${roster.trouble}`, true);

@@ -51,3 +51,16 @@ test('in Firefox, after a reload the title and the clicks follow the field', asy
   assert.equal(await logText(page), cryptolab(['--variant', shown, 'rsa']));
   await page.close();
 });
+
+test('in Firefox, a .docx and an .odt are read as in Chromium', async () => {
+  const documents = resolve(new URL('.', import.meta.url).pathname, '../../tests/documents');
+  const page = await openPage();
+  const input = await page.$('#reports');
+  await input.uploadFile(resolve(documents, 'report-digit.docx'), resolve(documents, 'report-right.odt'));
+  await page.locator('::-p-aria([name="Проверить"][role="button"])').click();
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.startsWith('Проверено'));
+  const shown = await page.$eval('#findings', (findings) => findings.textContent);
+  assert.match(shown, /^report-digit\.docx:8: .*«M2=239»$/m);
+  assert.match(shown, /^report-right\.odt: .*105.*: верно$/m);
+  await page.close();
+});

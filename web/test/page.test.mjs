@@ -429,3 +429,45 @@ test('a report named as a formula is text in the page\'s grade sheet, as in the 
   assert.doesNotMatch(listing, /--variant/);
   await close();
 });
+
+test('documents: .docx and .odt read as the console reads them, a damaged one and a PDF each one trouble', async () => {
+  const documents = resolve(import.meta.dirname ?? new URL('.', import.meta.url).pathname, '../../tests/documents');
+  const folder = join(work, 'documents');
+  mkdirSync(folder, { recursive: true });
+  const names = [];
+  for (const kind of ['log-right', 'report-right', 'report-digit', 'report-no-elgamal']) {
+    for (const format of ['docx', 'odt']) {
+      if (kind === 'log-right' && format === 'odt') continue;
+      names.push(`${kind}.${format}`);
+      writeFileSync(join(folder, `${kind}.${format}`), readFileSync(join(documents, `${kind}.${format}`)));
+    }
+  }
+  writeFileSync(join(folder, 'cut.docx'), readFileSync(join(documents, 'report-right.docx')).subarray(0, 3000));
+  writeFileSync(join(folder, 'binary.txt'), Buffer.from('M1=105\0\0'));
+  names.push('cut.docx', 'binary.txt');
+  const args = ['--check', '--require', 'des,rsa,elgamal', ...names];
+  // The console's listing with its troubles in place, as the page lists them.
+  // The page reads no PDF, and does not name it among the formats it reads.
+  const expected = execFileSync('sh', ['-c', `"${consolePath}" "$@" 2>&1 | sed 's/^cryptolab: //'`, 'sh', ...args],
+                                { cwd: folder, env: russian }).toString().trimEnd().replace('.odt, PDF)', '.odt)');
+  assert.match(expected, /report-digit\.docx:8: неверная строка/);
+  assert.match(expected, /cut\.docx: повреждённый документ/);
+
+  const { page, seen, close } = await openPage();
+  await page.getByLabel('Отчёты', { exact: true }).setInputFiles(names.map((name) => join(folder, name)));
+  await page.getByRole('textbox', { name: 'Обязательные протоколы' }).fill('des,rsa,elgamal');
+  await button(page, 'Проверить').click();
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.startsWith('Проверено'));
+  assert.equal(await page.getByLabel('Результат проверки').textContent(), expected);
+
+  // A PDF: the console reads it, the page names the console.
+  await page.getByLabel('Отчёты', { exact: true }).setInputFiles(join(documents, 'report-right.pdf'));
+  await page.evaluate(() => { document.getElementById('check-message').textContent = ''; });
+  await button(page, 'Проверить').click();
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.startsWith('Проверено'));
+  assert.match(await page.getByLabel('Результат проверки').textContent(),
+               /^report-right\.pdf: PDF, .*cryptolab --check$/);
+  assert.deepEqual(seen.requests, []);
+  assert.deepEqual(seen.errors, []);
+  await close();
+});

@@ -1,0 +1,173 @@
+// Reports handed in as .docx or .odt: a zip archive holding XML. The page
+// unpacks the entry it needs with the browser's DecompressionStream, parses
+// it with DOMParser and walks it into the library's DocumentBody, which makes
+// the lines by the same rule as the console. A PDF is not read here.
+'use strict';
+
+const officeDocuments = (() => {
+  const odfText = 'urn:oasis:names:tc:opendocument:xmlns:text:1.0';
+  const relationships = 'http://schemas.openxmlformats.org/package/2006/relationships';
+  const odfType = 'application/vnd.oasis.opendocument.text';
+
+  class Trouble extends Error {}
+
+  // The archive's entries from its central directory: name, flags, method,
+  // sizes and where the entry's data starts.
+  function entriesOf(bytes, troubles) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const u16 = (at) => view.getUint16(at, true);
+    const u32 = (at) => view.getUint32(at, true);
+    // The end record, within its comment's 64 KiB of the end.
+    let end = -1;
+    for (let at = bytes.length - 22; at >= Math.max(0, bytes.length - 22 - 0xFFFF); --at) {
+      if (u32(at) === 0x06054B50) { end = at; break; }
+    }
+    if (end < 0) throw new Trouble(troubles.damagedArchive);
+    const count = u16(end + 10);
+    let at = u32(end + 16);
+    const names = new TextDecoder('utf-8');
+    const entries = new Map();
+    for (let k = 0; k < count; ++k) {
+      if (at + 46 > bytes.length || u32(at) !== 0x02014B50) throw new Trouble(troubles.damagedArchive);
+      const nameLength = u16(at + 28);
+      const entry = {
+        flags: u16(at + 8), method: u16(at + 10), packed: u32(at + 20), size: u32(at + 24), local: u32(at + 42),
+        name: names.decode(bytes.subarray(at + 46, at + 46 + nameLength)),
+      };
+      entries.set(entry.name, entry);
+      at += 46 + nameLength + u16(at + 30) + u16(at + 32);
+    }
+    return { entries, view };
+  }
+
+  // The same names as the console refuses: outside any folder unpacked to.
+  const stray = (name) => name.startsWith('/') || name.includes('\\') || name === '..' || name.startsWith('../')
+    || name.includes('/../') || name.endsWith('/..');
+
+  async function contents(archive, bytes, entry, lab, troubles) {
+    // The size the archive gives (a zip64 entry's is past 4 GiB), then what
+    // it inflates to, should that lie: a zip bomb stopped as it comes.
+    if (entry.size === 0xFFFFFFFF || entry.size > lab.largestReport) throw new Trouble(troubles.tooMuchText);
+    const local = entry.local;
+    if (local + 30 > bytes.length || archive.view.getUint32(local, true) !== 0x04034B50) {
+      throw new Trouble(troubles.damagedArchive);
+    }
+    const start = local + 30 + archive.view.getUint16(local + 26, true) + archive.view.getUint16(local + 28, true);
+    const packed = bytes.subarray(start, start + entry.packed);
+    if (entry.method === 0) return packed;
+    if (entry.method !== 8) throw new Trouble(troubles.damagedArchive);
+    const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const pieces = [];
+    let size = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > lab.largestReport) {
+          reader.cancel();
+          throw new Trouble(troubles.tooMuchText);
+        }
+        pieces.push(value);
+      }
+    } catch (error) {
+      throw error instanceof Trouble ? error : new Trouble(troubles.damagedArchive);
+    }
+    const whole = new Uint8Array(size);
+    let at = 0;
+    for (const piece of pieces) { whole.set(piece, at); at += piece.length; }
+    return whole;
+  }
+
+  function parse(bytes, part, lab) {
+    const xml = new DOMParser().parseFromString(new TextDecoder('utf-8').decode(bytes), 'application/xml');
+    const error = xml.getElementsByTagNameNS('*', 'parsererror')[0];
+    if (error) {
+      const line = /line(?: number)?\s*:?\s*(\d+)/i.exec(error.textContent);
+      throw new Trouble(lab.damagedPart(part, line ? Number(line[1]) : 0));
+    }
+    return xml;
+  }
+
+  // The document's nodes in order, into the body: an element's start, its
+  // children, its end. With a stack of its own, as a document may nest
+  // deeper than the script's calls can.
+  function walk(root, body) {
+    const stack = [[root, false]];
+    while (stack.length > 0) {
+      const [node, done] = stack.pop();
+      if (node.nodeType === Node.TEXT_NODE || node.nodeType === Node.CDATA_SECTION_NODE) {
+        body.characters(node.data);
+      } else if (node.nodeType === Node.ELEMENT_NODE) {
+        const space = node.namespaceURI || '';
+        if (done) {
+          body.end(space, node.localName);
+          continue;
+        }
+        body.start(space, node.localName, space === odfText ? node.getAttributeNS(odfText, 'c') || '' : '');
+        stack.push([node, true]);
+        for (let child = node.lastChild; child; child = child.previousSibling) stack.push([child, false]);
+      }
+    }
+  }
+
+  // The text of a .docx or .odt as UTF-8 bytes, or a trouble in the
+  // library's words.
+  async function text(lab, bytes, format) {
+    const troubles = lab.documentTroubles();
+    try {
+      const archive = entriesOf(bytes, troubles);
+      for (const name of archive.entries.keys()) if (stray(name)) throw new Trouble(lab.strayEntry(name));
+      for (const entry of archive.entries.values()) if (entry.flags & 1) throw new Trouble(troubles.encrypted);
+      const read = (name) => contents(archive, bytes, archive.entries.get(name), lab, troubles);
+
+      let part = null;
+      let openDocument = format === 'odt';
+      if (!openDocument && archive.entries.has('mimetype')) {
+        openDocument = new TextDecoder().decode(await read('mimetype')) === odfType;
+      }
+      if (openDocument) {
+        part = 'content.xml';
+      } else if (archive.entries.has('_rels/.rels')) {
+        for (const relationship of parse(await read('_rels/.rels'), '_rels/.rels', lab)
+          .getElementsByTagNameNS(relationships, 'Relationship')) {
+          if ((relationship.getAttribute('Type') || '').endsWith('/officeDocument')) {
+            part = (relationship.getAttribute('Target') || '').replace(/^\//, '');
+            break;
+          }
+        }
+        if (!archive.entries.has(part)) throw new Trouble(troubles.notADocument);
+      } else {
+        throw new Trouble(troubles.notADocument);
+      }
+      if (!archive.entries.has(part)) throw new Trouble(troubles.damagedArchive);
+
+      const body = new lab.DocumentBody(openDocument);
+      try {
+        walk(parse(await read(part), part, lab).documentElement, body);
+        if (body.size() > lab.largestReport) throw new Trouble(troubles.tooMuchText);
+        return { bytes: body.take() };
+      } finally {
+        body.delete();
+      }
+    } catch (error) {
+      if (error instanceof Trouble) return { trouble: error.message };
+      if (error instanceof RangeError) return { trouble: troubles.damagedArchive }; // read past the end
+      throw error;
+    }
+  }
+
+  // A report's bytes as the check takes them: text as it is, a document's
+  // text, or the trouble of a file the page cannot read.
+  async function report(lab, bytes) {
+    const format = lab.documentFormat(bytes.subarray(0, 1024));
+    if (format === 'text') return { bytes, document: false };
+    const troubles = lab.documentTroubles();
+    if (format === 'pdf') return { trouble: troubles.pdfNotRead };
+    if (format === 'ole') return { trouble: troubles.oldOrProtected };
+    const read = await text(lab, bytes, format);
+    return read.trouble ? read : { bytes: read.bytes, document: true };
+  }
+
+  return { report };
+})();
