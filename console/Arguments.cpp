@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include "check/ReportText.h"
+#include "documents/Document.h"
 #include "commands/CommandLine.h"
 #include "text/Latin.h"
 #include "text/Quoted.h"
@@ -148,7 +149,7 @@ constexpr Option options[] = {
     {OptionId::Crlf, "--crlf", "", "", N_("end every line with CR LF, for Windows programs such as\nNotepad or Word"), applyCrlf},
     {OptionId::Check, "--check", "", "",
      N_("check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
-     "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}"),
+     "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}{documents}"),
      applyCheck},
     {OptionId::Roster, "--roster", N_("FILE"), N_("a CSV file with the columns file and variant"),
      N_("with --check, the student's variant of each REPORT from\nFILE, a CSV file whose header row names the columns\nfile, variant and maybe name"),
@@ -212,6 +213,9 @@ std::string helpFor(const CommandTable &table)
         std::string help = replaced(tr(option.help.data()), "{variant}", std::to_string(studentVariant));
         help = replaced(help, "{range}", variantRangeText());
         help = replaced(help, "{largest}", fill(tr("{1} GiB"), {std::to_string(largestReportGiB)}));
+        const std::string documents = formatsRead();
+        help = replaced(help, "{documents}",
+                        documents.empty() ? std::string() : fill(tr(";\na report may also be a document: {1}"), {documents}));
         text += usage + replaced(help, "\n", "\n" + std::string(column, ' ')) + "\n";
     }
     text += std::string("\n")

@@ -22,11 +22,16 @@ exe=$work/build/cryptolab.exe
 export WINEDEBUG=-all WINEPREFIX=$work/wine WINE=$wine EXE=$exe WINDOWS_EXE="Z:${exe//\//\\}"
 "$wine" "$exe" --version >/dev/null 2>&1 # makes the prefix once
 
+# The help's sentence on documents, which cryptolab.exe does not read.
+without_documents() {
+    sed -z 's/;\n *\(a report may also be a document\|отчёт может быть и документом\): [^\n]*//'
+}
+
 # same ARGS...: cryptolab.exe under wine prints what cryptolab prints, with
 # the same exit status.
 same() {
-    "$cryptolab" "$@" >"$work/linux" 2>/dev/null
-    local linux=$?
+    "$cryptolab" "$@" 2>/dev/null | without_documents >"$work/linux"
+    local linux=${PIPESTATUS[0]}
     "$wine" "$exe" "$@" >"$work/windows" 2>/dev/null
     local windows=$?
     [ "$linux" -eq "$windows" ] && cmp -s "$work/linux" "$work/windows" && pass ||
@@ -105,8 +110,9 @@ start=$SECONDS
 mkdir "$work/locale"
 localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1
 same_russian() {
-    (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$cryptolab" "$@") >"$work/linux" 2>"$work/linux.err"
-    local linux=$?
+    (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$cryptolab" "$@") 2>"$work/linux.err" |
+        without_documents >"$work/linux"
+    local linux=${PIPESTATUS[0]}
     (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$wine" "$exe" "$@") >"$work/windows" 2>"$work/windows.err"
     local windows=$?
     tr -d '\r' <"$work/windows.err" >"$work/windows.err.lf"
