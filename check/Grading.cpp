@@ -4,6 +4,7 @@
 #include "ReportText.h"
 #include "log/Log.h"
 #include "text/CaseFolding.h"
+#include "text/Normalize.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
 
@@ -106,6 +107,36 @@ std::vector<std::string_view> pathParts(std::string_view path)
         start = end + 1;
     }
     return parts;
+}
+
+// A path's part as a roster and a command line may both spell it: in
+// either Unicode form (macOS keeps file names decomposed), in either case
+// (Windows does not tell them apart).
+std::string partKey(std::string_view part)
+{
+    return lowerCase(composed(part));
+}
+
+// A file's name without its extension: a roster's "Иванов.docx" is the
+// report converted to "Иванов.txt", or saved as "Иванов".
+std::string_view stemOf(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size())
+        return name;
+    const std::string_view extension = name.substr(dot + 1);
+    const bool plain = extension.size() <= 5 && std::all_of(extension.begin(), extension.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+    return plain ? name.substr(0, dot) : name;
+}
+
+std::vector<std::string> pathKeys(std::string_view path)
+{
+    std::vector<std::string> keys;
+    for (const std::string_view part : pathParts(path))
+        keys.push_back(partKey(part));
+    return keys;
 }
 
 // A report's name as the notes show it.
@@ -287,7 +318,13 @@ Roster readRoster(std::string_view bytes)
             }
         }
         roster.rows.push_back({std::string(field(file)), name == std::string::npos ? "" : std::string(field(name)),
-                               std::get<std::int32_t>(parsed), record.line});
+                               std::get<std::int32_t>(parsed), record.line, false, {}});
+    }
+    for (std::size_t r = 0; r < roster.rows.size(); ++r) {
+        Roster::Row &row = roster.rows[r];
+        row.pathKeys = pathKeys(row.file);
+        if (!row.pathKeys.empty())
+            roster.rowsByStem[std::string(stemOf(row.pathKeys.back()))].push_back(r);
     }
     return roster;
 }
@@ -303,38 +340,42 @@ Roster::Row *rosterRow(Roster &roster, std::string_view report)
     // The row whose path ends the report's, or whose path the report's
     // ends, with the most parts in common: "g2/ivanov.txt" is
     // "./g2/ivanov.txt" and "/home/teacher/g2/ivanov.txt", never
-    // "g1/ivanov.txt". Two rows that share as many parts are no match.
-    // Failing that, the one row of the report's file name in other folders.
-    const std::vector<std::string_view> parts = pathParts(report);
+    // "g1/ivanov.txt"; of two as near, the one whose file has the report's
+    // extension. Failing that, the one row of the report's file name in
+    // other folders. Two rows as near are no match, never a guess.
+    const std::vector<std::string> parts = pathKeys(report);
+    if (parts.empty())
+        return nullptr;
+    const auto candidates = roster.rowsByStem.find(std::string(stemOf(parts.back())));
+    if (candidates == roster.rowsByStem.end())
+        return nullptr;
+    struct Nearness {
+        bool endsOther = false; // one path ends the other
+        std::size_t shared = 0; // folders in common
+        bool sameExtension = false;
+        auto operator<=>(const Nearness &) const = default;
+    };
     Roster::Row *best = nullptr;
-    std::size_t most = 0;
+    Nearness nearest;
     bool tie = false;
-    for (Roster::Row &row : roster.rows) {
-        const std::vector<std::string_view> own = pathParts(row.file);
-        const std::size_t shared = std::min(own.size(), parts.size());
-        if (row.file.empty())
-            continue;
-        if (shared == 0 || !std::equal(own.rbegin(), own.rbegin() + static_cast<std::ptrdiff_t>(shared), parts.rbegin()))
-            continue;
-        if (shared > most) {
+    for (const std::size_t r : candidates->second) {
+        Roster::Row &row = roster.rows[r];
+        const std::vector<std::string> &own = row.pathKeys;
+        Nearness nearness;
+        nearness.sameExtension = own.back() == parts.back();
+        while (nearness.shared + 1 < std::min(own.size(), parts.size())
+               && own[own.size() - 2 - nearness.shared] == parts[parts.size() - 2 - nearness.shared])
+            ++nearness.shared;
+        nearness.endsOther = nearness.shared + 1 == std::min(own.size(), parts.size());
+        if (!best || nearness > nearest) {
             best = &row;
-            most = shared;
+            nearest = nearness;
             tie = false;
-        } else if (shared == most) {
+        } else if (nearness == nearest) {
             tie = true;
         }
     }
-    if (best || tie || parts.empty())
-        return tie ? nullptr : best;
-    for (Roster::Row &row : roster.rows) {
-        const std::vector<std::string_view> own = pathParts(row.file);
-        if (!own.empty() && own.back() == parts.back()) {
-            if (best)
-                return nullptr;
-            best = &row;
-        }
-    }
-    return best;
+    return tie ? nullptr : best;
 }
 
 void noteCopies(std::vector<GradedReport> &reports)

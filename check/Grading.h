@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Log;
@@ -24,6 +25,7 @@ struct Roster {
         std::int32_t variant;
         std::size_t line; // counted from 1
         bool used = false;
+        std::vector<std::string> pathKeys; // the file's folders and name, as rosterRow compares them
     };
     // A row that cannot be used (a variant that is no variant, a file named
     // twice, a quote never closed), said at its line; the other rows are.
@@ -32,6 +34,9 @@ struct Roster {
         std::string text;
     };
     std::vector<Row> rows;
+    // The rows of each file name without its extension, as rosterRow
+    // compares names: one look-up a report, however long the roster.
+    std::unordered_map<std::string, std::vector<std::size_t>> rowsByStem;
     std::vector<RowTrouble> rowTroubles;
     std::string trouble; // why the roster cannot be used at all, "LINE: what" when at a line
 };

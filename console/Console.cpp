@@ -96,7 +96,11 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
     if (!request.roster.empty()) {
         std::string bytes;
         const std::string trouble = readReport(streams, request.roster, bytes);
-        roster = trouble.empty() ? readRoster(bytes) : Roster{{}, {}, trouble};
+        if (trouble.empty()) {
+            roster = readRoster(bytes);
+        } else {
+            roster.trouble = trouble;
+        }
         if (!roster.trouble.empty()) {
             writeMessage(streams, rosterTrouble(request.roster, roster));
             return 2;

@@ -671,6 +671,20 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
     EXPECT_EQ(rosterRow(folders, "g1\\ivanov.txt"), &folders.rows[0]);
     EXPECT_EQ(rosterRow(folders, "ivanov.txt"), nullptr);
     EXPECT_EQ(rosterRow(folders, "g3/ivanov.txt"), nullptr);
+    // A file named with another extension or none, in the other case, or
+    // with its ё decomposed as macOS keeps it ("е" and U+0308): the same
+    // student's; of two rows, the one with the report's extension.
+    Roster named = readRoster("ФИО;Файл;Вариант\nСеменов;Семёнов ЛР2.docx;105\nИванов;ivanov.odt;106\n"
+                              "Иванов;ivanov.txt;107\nПетров;petrov;108\n");
+    ASSERT_EQ(named.rows.size(), 4U);
+    EXPECT_EQ(rosterRow(named, "Семёнов ЛР2.txt"), &named.rows[0]);
+    EXPECT_EQ(rosterRow(named, "reports/Семе\u0308нов ЛР2.docx"), &named.rows[0]);
+    EXPECT_EQ(rosterRow(named, "СЕМЁНОВ ЛР2.PDF"), &named.rows[0]);
+    EXPECT_EQ(rosterRow(named, "ivanov.txt"), &named.rows[2]);
+    EXPECT_EQ(rosterRow(named, "ivanov.odt"), &named.rows[1]);
+    EXPECT_EQ(rosterRow(named, "ivanov.docx"), nullptr); // two as near: no guess
+    EXPECT_EQ(rosterRow(named, "petrov.pdf"), &named.rows[3]);
+    EXPECT_EQ(rosterRow(named, "petrova.pdf"), nullptr);
     EXPECT_EQ(readRoster("Фамилия;Файл;Вариант\nИванов;ivanov.txt;97\n").rows.at(0).name, "Иванов");
 
     // A row that cannot be used is one trouble at its line, and the others
