@@ -267,10 +267,34 @@ public:
         std::stable_sort(findings_.begin(), findings_.end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
         result.findings = std::move(findings_);
+        result.protocolProblems = problemsByBlock(blocks, result.findings);
         return result;
     }
 
 private:
+    // The problems of each block: those at its lines, and those beside it
+    // (a line it was given too many), each counted for the nearest block.
+    static std::vector<std::size_t> problemsByBlock(const std::vector<Block> &blocks, const std::vector<Finding> &findings)
+    {
+        std::vector<std::size_t> problems(blocks.size());
+        for (const Finding &finding : findings) {
+            if (finding.note || finding.line == 0)
+                continue;
+            const std::size_t at = finding.line - 1;
+            std::size_t nearest = 0, distance = none;
+            for (std::size_t b = 0; b < blocks.size(); ++b) {
+                const std::size_t away = at < blocks[b].begin ? blocks[b].begin - at
+                                         : at >= blocks[b].end ? at - blocks[b].end + 1 : 0;
+                if (away < distance) {
+                    nearest = b;
+                    distance = away;
+                }
+            }
+            ++problems[nearest];
+        }
+        return problems;
+    }
+
     void problem(std::size_t index, std::string text) { findings_.push_back({index + 1, false, std::move(text)}); }
     void note(std::size_t index, std::string_view text)
     {
@@ -954,6 +978,11 @@ std::string ReportCheck::clickOrder() const
         k += run;
     }
     return text;
+}
+
+bool ReportCheck::otherVariant() const
+{
+    return studentVariant && variant && !sameVariant(variant->variant, *studentVariant, variant->modulus);
 }
 
 std::string ReportCheck::summary() const

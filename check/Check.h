@@ -60,11 +60,14 @@ struct ReportCheck {
     std::optional<std::int32_t> studentVariant; // given, or read from the report's title
     std::optional<ShownVariant> variant;        // what the protocols show
     std::vector<const Command *> protocols;     // in the report's order
+    std::vector<std::size_t> protocolProblems;  // of each of them, at its lines or beside it
     // The same for two reports whose protocols are the same text; 0 when
     // every protocol is one the variant does not change (ElGamal's).
     std::uint64_t fingerprint = 0;
 
     std::size_t problems() const;
+    // Whether the protocols are of another variant than the student's.
+    bool otherVariant() const;
     std::size_t notes() const { return findings.size() - problems(); }
     // "right", "right, 1 note", "3 problems", ...
     std::string verdict() const;

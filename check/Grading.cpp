@@ -9,6 +9,7 @@
 #include "text/Translate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -154,8 +155,13 @@ std::string shownName(std::string_view name)
 }
 
 Grading::Grading(const CommandTable &table, CheckOptions options, Roster *roster, std::string rosterName)
-    : checker_(table), options_(std::move(options)), roster_(roster), rosterName_(std::move(rosterName))
+    : table_(table), checker_(table), options_(std::move(options)), roster_(roster), rosterName_(std::move(rosterName))
 {
+}
+
+GradeSheet Grading::sheet(std::optional<double> most) const
+{
+    return gradeSheet(reports(), roster_, gradeScale(table_, options_.required, most));
 }
 
 void Grading::add(std::string name, std::string_view bytes, std::string trouble, ReportSource source)
@@ -170,7 +176,11 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble,
             options.studentVariant = row->variant;
         }
     }
-    report.check = trouble.empty() ? checker_.check(bytes, options) : ReportCheck{std::move(trouble), {}, {}, {}, {}, 0};
+    if (trouble.empty()) {
+        report.check = checker_.check(bytes, options);
+    } else {
+        report.check.trouble = std::move(trouble);
+    }
     if (roster_ && !report.student && report.check.trouble.empty())
         report.check.findings.insert(report.check.findings.begin(),
                                      {0, true, noteText(fill(tr("the roster {1} names no such report"), {quoted(rosterName_)}))});
@@ -445,11 +455,62 @@ std::string closingLine(const std::vector<GradedReport> &reports, std::size_t no
                 {tally, std::to_string(notHandedIn)});
 }
 
-void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const Roster *roster)
+GradeScale gradeScale(const CommandTable &table, const std::vector<const Command *> &required,
+                      std::optional<double> most)
 {
-    // A byte-order mark first, by which LibreOffice Calc and Excel open the
-    // names as UTF-8 with their default import.
-    log.add("\xEF\xBB\xBF" "file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
+    GradeScale scale{required, 0};
+    if (scale.counted.empty()) {
+        for (const Command &command : table)
+            scale.counted.push_back(&command);
+    }
+    scale.most = most.value_or(static_cast<double>(scale.counted.size()));
+    return scale;
+}
+
+std::size_t pointsOf(const ReportCheck &check, const GradeScale &scale)
+{
+    if (!check.trouble.empty() || check.otherVariant())
+        return 0;
+    std::size_t points = 0;
+    for (const Command *counted : scale.counted) {
+        for (std::size_t k = 0; k < check.protocols.size(); ++k) {
+            if (check.protocols[k] == counted && check.protocolProblems[k] == 0) {
+                ++points;
+                break;
+            }
+        }
+    }
+    return points;
+}
+
+namespace {
+
+// A grade as a sheet writes it: at most two decimals, none when whole.
+std::string gradeText(double grade)
+{
+    const long hundredths = std::lround(grade * 100);
+    std::string text = std::to_string(hundredths / 100);
+    if (const long fraction = hundredths % 100; fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            text += static_cast<char>('0' + fraction % 10);
+    }
+    return text;
+}
+
+SheetCell numberCell(double value)
+{
+    return {gradeText(value), true};
+}
+
+} // namespace
+
+GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const Roster *roster, const GradeScale &scale)
+{
+    GradeSheet sheet{{"file", "name", "student_variant", "variant_found", "protocols", "problems", "notes", "points",
+                      "grade", "verdict", "reason"},
+                     {}};
     // The rows in the roster's order, those who handed nothing in among
     // them, then the reports the roster does not name, in their order.
     struct Entry {
@@ -467,27 +528,50 @@ void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const R
                 entries.push_back({row.line, nullptr, &row});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.line < b.line; });
+    sheet.rows.reserve(entries.size());
     for (const Entry &entry : entries) {
         if (entry.absent) {
-            log.add("," + csvField(entry.absent->name) + "," + std::to_string(entry.absent->variant)
-                    + ",,,,,not handed in,");
+            sheet.rows.push_back({{}, {entry.absent->name}, numberCell(entry.absent->variant), {}, {}, {}, {}, {}, {},
+                                  {tr("not handed in")}, {}});
             continue;
         }
         const GradedReport &report = *entry.report;
         const ReportCheck &check = report.check;
-        std::string student;
-        if (check.studentVariant)
-            student = std::to_string(*check.studentVariant);
-        std::string found;
-        if (check.variant)
-            found = std::to_string(check.variant->variant) + (check.variant->modulus == 256 ? " mod 256" : "");
-        const std::string protocols = check.clickOrder();
-        const bool unchecked = !check.trouble.empty();
-        const std::string verdict = unchecked ? "not checked" : check.problems() == 0 ? "right" : "problems";
-        std::string row = csvField(report.name) + "," + csvField(report.student ? report.student->name : "") + ","
-                          + student + "," + csvField(found) + "," + csvField(protocols) + ",";
-        row += unchecked ? "," : std::to_string(check.problems()) + "," + std::to_string(check.notes());
-        row += "," + verdict + "," + csvField(check.trouble);
+        std::vector<SheetCell> row{{report.name}, {report.student ? report.student->name : ""}};
+        row.push_back(check.studentVariant ? numberCell(*check.studentVariant) : SheetCell{});
+        if (check.variant && check.variant->modulus != 0)
+            row.push_back({std::to_string(check.variant->variant) + " mod " + std::to_string(check.variant->modulus)});
+        else
+            row.push_back(check.variant ? numberCell(check.variant->variant) : SheetCell{});
+        row.push_back({check.clickOrder()});
+        if (!check.trouble.empty()) {
+            row.insert(row.end(), {{}, {}, {}, {}, {tr("not checked")}, {check.trouble}});
+        } else {
+            const std::size_t points = pointsOf(check, scale);
+            const double grade = scale.counted.empty() ? 0 : scale.most * static_cast<double>(points)
+                                                                 / static_cast<double>(scale.counted.size());
+            row.insert(row.end(), {numberCell(static_cast<double>(check.problems())),
+                                   numberCell(static_cast<double>(check.notes())),
+                                   numberCell(static_cast<double>(points)), numberCell(grade),
+                                   {check.problems() == 0 ? tr("right") : tr("problems")}, {}});
+        }
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
+}
+
+void writeGradeSheet(Log &log, const GradeSheet &sheet)
+{
+    // A byte-order mark first, by which LibreOffice Calc and Excel open the
+    // names as UTF-8 with their default import.
+    std::string header = "\xEF\xBB\xBF";
+    for (const std::string &name : sheet.header)
+        header += (header.size() > 3 ? "," : "") + name;
+    log.add(header);
+    for (const std::vector<SheetCell> &cells : sheet.rows) {
+        std::string row;
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            row += (k > 0 ? "," : "") + (cells[k].number ? cells[k].text : csvField(cells[k].text));
         log.add(row);
     }
 }

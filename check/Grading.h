@@ -62,6 +62,8 @@ struct GradedReport {
 // characters or bytes that are not UTF-8, which are quoted as arguments are.
 std::string shownName(std::string_view name);
 
+struct GradeSheet;
+
 // The reports of a group, checked one after the other: with a roster, each
 // against its student's variant.
 class Grading {
@@ -91,7 +93,12 @@ public:
     // could not be checked.
     int status() const;
 
+    // The grade sheet of the reports so far (see gradeSheet), grades out of
+    // most, or out of the number of protocols counted.
+    GradeSheet sheet(std::optional<double> most = std::nullopt) const;
+
 private:
+    const CommandTable &table_;
     ReportChecker checker_;
     CheckOptions options_;
     Roster *roster_;
@@ -111,8 +118,36 @@ void noteCopies(std::vector<GradedReport> &reports);
 // handed nothing in" when the roster has such rows.
 std::string closingLine(const std::vector<GradedReport> &reports, std::size_t notHandedIn = 0);
 
-// The grade sheet, RFC 4180, after a UTF-8 byte-order mark: a header, then
-// a row per report, in the roster's order when there is one, with a row
-// "not handed in" for each student whose file cell is empty, then the
-// reports the roster does not name.
-void writeGradeSheet(Log &log, const std::vector<GradedReport> &reports, const Roster *roster = nullptr);
+// What a grade counts: a point for each of these protocols that a report
+// holds without a problem (the required ones, or else every protocol of the
+// table), and the grade of a report with them all.
+struct GradeScale {
+    std::vector<const Command *> counted;
+    double most;
+};
+
+// The scale of a grading: the required protocols, or the table's, out of
+// most (or out of as many points as there are, when not given).
+GradeScale gradeScale(const CommandTable &table, const std::vector<const Command *> &required,
+                      std::optional<double> most = std::nullopt);
+
+// The points of a report, by the scale: none for a report of another
+// variant than the student's, or one that could not be checked.
+std::size_t pointsOf(const ReportCheck &check, const GradeScale &scale);
+
+// The grade sheet: a header, then a row per report, in the roster's order
+// when there is one, with a row "not handed in" for each student whose file
+// cell is empty, then the reports the roster does not name. The header is
+// English, as documented; verdicts and reasons are in the user's language.
+struct SheetCell {
+    std::string text;
+    bool number = false; // a number, which a spreadsheet keeps as one
+};
+struct GradeSheet {
+    std::vector<std::string> header;
+    std::vector<std::vector<SheetCell>> rows;
+};
+GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const Roster *roster, const GradeScale &scale);
+
+// The sheet as CSV, RFC 4180, after a UTF-8 byte-order mark.
+void writeGradeSheet(Log &log, const GradeSheet &sheet);

@@ -8,6 +8,7 @@
 #include "text/Translate.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 
@@ -115,6 +116,30 @@ Failure applyRequire(ConsoleRequest &request, std::string_view list)
     return {};
 }
 
+// The grade of a report right in every protocol counted: a number above 0,
+// with a decimal point or comma, at most 1000.
+Failure applyMost(ConsoleRequest &request, std::string_view text)
+{
+    std::string number(text);
+    std::replace(number.begin(), number.end(), ',', '.');
+    const bool digits = !number.empty() && number.find_first_not_of("0123456789.") == std::string::npos
+                        && std::count(number.begin(), number.end(), '.') <= 1 && number.front() != '.'
+                        && number.back() != '.';
+    const double most = digits ? std::strtod(number.c_str(), nullptr) : 0;
+    if (!(most > 0 && most <= 1000))
+        return UsageError{fill(tr("{1} is not a grade for '--max': a number above 0, at most 1000"), {quoted(text)})};
+    request.most = most;
+    return {};
+}
+
+Failure applyXlsx(ConsoleRequest &request, std::string_view file)
+{
+    if (file.empty())
+        return UsageError{tr("option '--xlsx' needs a file name")};
+    request.xlsx = file;
+    return {};
+}
+
 constexpr auto applyCrlf = applyFlag<&ConsoleRequest::crlf>;
 constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
 constexpr auto applyProblemsOnly = applyFlag<&ConsoleRequest::problemsOnly>;
@@ -124,7 +149,9 @@ constexpr auto applyHelp = applyAction<ConsoleRequest::Action::Help>;
 constexpr auto applyVersion = applyAction<ConsoleRequest::Action::Version>;
 
 // Every option, by name: the rules on which go together ask for them so.
-enum class OptionId { Encoding, Variant, Variants, Crlf, Check, Roster, Require, ProblemsOnly, Table, Csv, Help, Version };
+enum class OptionId {
+    Encoding, Variant, Variants, Crlf, Check, Roster, Require, ProblemsOnly, Max, Xlsx, Table, Csv, Help, Version
+};
 
 struct Option {
     OptionId id;
@@ -160,6 +187,13 @@ constexpr Option options[] = {
     {OptionId::ProblemsOnly, "--problems-only", "", "",
      N_("with --check, leave the notes out of the listing; each\nreport's summary line still counts them"),
      applyProblemsOnly},
+    {OptionId::Max, "--max", "N", N_("a grade above 0"),
+     N_("with --check, the grade sheet's grade of a report right\nin every protocol counted (those of --require, else\nall); "
+        "the default is their number"),
+     applyMost},
+    {OptionId::Xlsx, "--xlsx", N_("FILE"), N_("a file name"),
+     N_("with --check, also write the grade sheet to FILE as an\nExcel workbook (.xlsx), its numbers numbers"),
+     applyXlsx},
     {OptionId::Table, "--table", "", "",
      N_("print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key"),
      applyKeyTable},
@@ -187,7 +221,8 @@ std::string helpFor(const CommandTable &table)
 {
     std::string text = tr("Usage: cryptolab [OPTION]... COMMAND...\n"
                           "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
-                          "                        [--problems-only] [--encoding=NAME] [--csv] REPORT...\n"
+                          "                        [--problems-only] [--encoding=NAME] [--max=N]\n"
+                          "                        [--csv] [--xlsx=FILE] REPORT...\n"
                           "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
                           "Print the step-by-step protocols of the worked examples of the\n"
                           "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
@@ -252,8 +287,9 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
     if (has(OptionId::Check) && has(OptionId::Table))
         return UsageError{tr("options '--check' and '--table' do not go together")};
     if (request.action == ConsoleRequest::Action::Check) {
-        constexpr OptionId withCheck[] = {OptionId::Check,   OptionId::Variant,      OptionId::Encoding, OptionId::Roster,
-                                          OptionId::Require, OptionId::ProblemsOnly, OptionId::Csv};
+        constexpr OptionId withCheck[] = {OptionId::Check,        OptionId::Variant, OptionId::Encoding,
+                                          OptionId::Roster,       OptionId::Require, OptionId::ProblemsOnly,
+                                          OptionId::Max,          OptionId::Xlsx,    OptionId::Csv};
         for (const Option *option : given) {
             if (std::find(std::begin(withCheck), std::end(withCheck), option->id) == std::end(withCheck))
                 return UsageError{fill(tr("option '{1}' does not go with '--check'"), {option->name})};
@@ -269,6 +305,10 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
             return UsageError{tr("option '--require' goes only with '--check'")};
         if (has(OptionId::ProblemsOnly))
             return UsageError{tr("option '--problems-only' goes only with '--check'")};
+        if (has(OptionId::Max))
+            return UsageError{tr("option '--max' goes only with '--check'")};
+        if (has(OptionId::Xlsx))
+            return UsageError{tr("option '--xlsx' goes only with '--check'")};
     }
     if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
         return UsageError{tr("option '--csv' goes only with '--table' or '--check'")};

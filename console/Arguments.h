@@ -3,6 +3,7 @@
 #include "commands/Commands.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct ConsoleRequest {
     std::string roster;               // with Check: the CSV file naming each report's variant
     std::vector<const Command *> required; // with Check: the protocols every report must hold
     bool problemsOnly = false;             // with Check: the listing without the notes
+    std::optional<double> most;            // with Check: the grade of a report right in every protocol counted
+    std::string xlsx;                      // with Check: the file to write the grade sheet to as .xlsx
     // The variants to work the commands for, in the order given, each from a
     // fresh start; empty for the window's own. Kept as ranges, so that a
     // command line costs memory for its arguments and not for their variants.

@@ -1,6 +1,7 @@
 #include "Console.h"
 
 #include "Output.h"
+#include "Workbook.h"
 #include "check/Check.h"
 #include "check/Grading.h"
 #include "check/KeyTable.h"
@@ -122,10 +123,18 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
                     document.pageLayout ? ReportSource::PageLayout : ReportSource::Document);
     }
 
+    int status = grading.status();
+    if (!request.xlsx.empty()) {
+        if (const std::string trouble = writeWorkbook(request.xlsx, grading.sheet(request.most)); !trouble.empty()) {
+            writeMessage(streams, shownName(request.xlsx) + ": " + trouble);
+            status = 2;
+        }
+    }
+
     // Findings quote the report's lines: they go out as messages do.
     StreamLog log(out, streams.messagesInWindows1251, request.csv);
     if (request.csv) {
-        writeGradeSheet(log, grading.reports(), request.roster.empty() ? nullptr : &roster);
+        writeGradeSheet(log, grading.sheet(request.most));
     } else {
         for (const Grading::Line &line : grading.listing(!request.problemsOnly)) {
             if (line.trouble) {
@@ -136,7 +145,7 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
             }
         }
     }
-    return grading.status();
+    return status;
 }
 
 } // namespace

@@ -736,13 +736,28 @@ TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
     EXPECT_TRUE(reports[2].check.findings.empty()) << listed(reports[2].check);
     EXPECT_EQ(closingLine(reports), "4 reports: 2 right, 1 with problems, 1 not checked");
 
+    // A point for each of the three protocols right, none for another
+    // variant's; out of 3, or of --max over the protocols required.
     VectorLog sheet;
-    writeGradeSheet(sheet, reports);
+    writeGradeSheet(sheet, gradeSheet(reports, &roster, gradeScale(programCommands(), {})));
     ASSERT_EQ(sheet.lines.size(), 5U);
-    EXPECT_EQ(sheet.lines[0], "\xEF\xBB\xBF" "file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason");
-    EXPECT_EQ(sheet.lines[1], "a.txt,Иванов,97,97,DES RSA,0,1,right,");
-    EXPECT_EQ(sheet.lines[2], "b.txt,Петрова,98,97,DES RSA,1,1,problems,");
-    EXPECT_EQ(sheet.lines[4], "d.txt,,,,,,,not checked,is empty");
+    EXPECT_EQ(sheet.lines[0],
+              "\xEF\xBB\xBF" "file,name,student_variant,variant_found,protocols,problems,notes,points,grade,verdict,reason");
+    EXPECT_EQ(sheet.lines[1], "a.txt,Иванов,97,97,DES RSA,0,1,2,2,right,");
+    EXPECT_EQ(sheet.lines[2], "b.txt,Петрова,98,97,DES RSA,1,1,0,0,problems,");
+    EXPECT_EQ(sheet.lines[3], "c.txt,Сидоров,99,99,RSA,0,0,1,1,right,");
+    EXPECT_EQ(sheet.lines[4], "d.txt,,,,,,,,,not checked,is empty");
+    const CommandTable &table = programCommands();
+    const GradeScale outOfTen = gradeScale(table, {&table[0], &table[1]}, 10.0);
+    EXPECT_EQ(gradeSheet(reports, &roster, outOfTen).rows[0][8].text, "10");
+    EXPECT_EQ(gradeSheet(reports, &roster, outOfTen).rows[2][8].text, "5");
+    EXPECT_EQ(gradeSheet(reports, &roster, gradeScale(table, {}, 5.0)).rows[2][8].text, "1.67");
+    // A wrong number in a protocol takes its point, not another's.
+    std::string slip = ivanov;
+    slip.replace(slip.find("\nM2=230\n"), 8, "\nM2=231\n");
+    ReportCheck wrong = check(slip, student(97));
+    ASSERT_EQ(wrong.problems(), 1U) << listed(wrong);
+    EXPECT_EQ(pointsOf(wrong, gradeScale(table, {})), 1U);
 }
 
 // A student who handed nothing in is a row of the listing, the tally and the
@@ -764,9 +779,9 @@ TEST(Grading, AStudentWhoHandedNothingInIsOnTheSheet)
     };
     EXPECT_EQ(listing, expected);
     VectorLog sheet;
-    writeGradeSheet(sheet, grading.reports(), &roster);
+    writeGradeSheet(sheet, grading.sheet());
     ASSERT_EQ(sheet.lines.size(), 3U);
-    EXPECT_EQ(sheet.lines[2], ",Петрова,98,,,,,not handed in,");
+    EXPECT_EQ(sheet.lines[2], ",Петрова,98,,,,,,,not handed in,");
     EXPECT_EQ(grading.status(), 0);
 }
 

@@ -22,7 +22,7 @@ expect 2 - "^cryptolab: no command given" --crlf
 expect 2 - "^cryptolab: unknown command 'aes'; the commands are DES \(des\)" des aes
 expect 2 - "^cryptolab: unknown command ''" ""
 expect 2 - "^cryptolab: unknown command '--crlf'" -- --crlf
-expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --check, --roster, --require, --problems-only, --table, --csv, --help and --version" --fast des
+expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --check, --roster, --require, --problems-only, --max, --xlsx, --table, --csv, --help and --version" --fast des
 expect 2 - "^cryptolab: option '--encoding' needs a value: utf-8 or cp1251" des --encoding
 expect 2 - "^cryptolab: unknown encoding 'koi8-r'; the encodings are utf-8 and cp1251" --encoding=koi8-r des
 expect 0 + - --variant 9242 --variant=-42 des rsa
@@ -147,10 +147,10 @@ $work/roster.csv:4: no report 'kozlov.txt' was given for this row
 "$cryptolab" --check --csv --roster "$work/roster.csv" "$work"/folder/{ivanov,petrova}.txt "$work/empty.txt" >"$work/out"
 [ $? -eq 2 ] && pass || fail "--check --csv with a report not checked: exit code"
 cr=$'\r'
-expected=$'\xEF\xBB\xBF'"file,name,student_variant,variant_found,protocols,problems,notes,verdict,reason$cr
-$work/folder/ivanov.txt,Иванов,97,97,DES RSA Эль-Гаммаля,0,0,right,$cr
-$work/folder/petrova.txt,Петрова,98,98,DES RSA,0,0,right,$cr
-$work/empty.txt,,,,,,,not checked,is empty$cr"
+expected=$'\xEF\xBB\xBF'"file,name,student_variant,variant_found,protocols,problems,notes,points,grade,verdict,reason$cr
+$work/folder/ivanov.txt,Иванов,97,97,DES RSA Эль-Гаммаля,0,0,3,3,right,$cr
+$work/folder/petrova.txt,Петрова,98,98,DES RSA,0,0,2,2,right,$cr
+$work/empty.txt,,,,,,,,,not checked,is empty$cr"
 [ "$(cat "$work/out")" = "$expected" ] && pass || fail "the grade sheet: $(diff <(echo "$expected") "$work/out")"
 expect 2 - "^cryptolab: $work/none.txt:1: the header row has no column 'file' or no column 'variant'$" \
     --check --roster "$work/none.txt" "$work/right.txt"

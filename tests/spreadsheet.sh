@@ -11,13 +11,17 @@ for tool in soffice python3; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 
-# cells_differ CSV: converts CSV to xlsx and prints the number of cells that
-# read back otherwise, with the first few of them.
+# cells_differ CSV [WORKBOOK]: opens CSV (or WORKBOOK, an .xlsx) in Calc,
+# saves it as xlsx and prints the number of cells that read back otherwise
+# than CSV has them, with the first few of them.
 cells_differ() {
-    local csv=$1
-    HOME=$work soffice --headless --infilter=CSV:44,34,76,1 --convert-to xlsx --outdir "$work" "$csv" \
+    local csv=$1 source=${2:-$1}
+    local saved=$work/calc/$(basename "${source%.*}").xlsx
+    local infilter=(--infilter=CSV:44,34,76,1)
+    [ "$source" = "$csv" ] || infilter=()
+    HOME=$work soffice --headless "${infilter[@]}" --convert-to xlsx --outdir "$work/calc" "$source" \
         >"$work/soffice.log" 2>&1 || { echo "soffice failed: $(cat "$work/soffice.log")"; return; }
-    python3 - "$csv" "${csv%.csv}.xlsx" <<'PYTHON'
+    python3 - "$csv" "$saved" <<'PYTHON'
 import csv, re, sys, zipfile
 import xml.etree.ElementTree as ET
 
@@ -80,6 +84,23 @@ printf 'ФИО;Вариант;Файл\nИванов Иван Иванович;9
 result=$(cells_differ "$work/group.csv")
 [ "${result%% *}" = 0 ] && pass || fail "the grade sheet in Calc: $result"
 head -c 3 "$work/group.csv" | cmp -s - <(printf '\xEF\xBB\xBF') && pass || fail "the grade sheet has no byte-order mark"
+# The same sheet as a workbook (--xlsx), opened by Calc as it opens any:
+# every cell the CSV's, the grades numbers.
+(cd "$work/group" && "$cryptolab" --check --roster roster.csv --max 5 --xlsx "$work/group.xlsx" petrova.txt ivanov.txt) \
+    >/dev/null
+(cd "$work/group" && "$cryptolab" --check --csv --roster roster.csv --max 5 petrova.txt ivanov.txt) >"$work/group5.csv"
+grep -q '^ivanov.txt,Иванов Иван Иванович,97,97 mod 256,DES,0,0,1,1.67,right,' "$work/group5.csv" && pass ||
+    fail "the grade out of 5: $(cat "$work/group5.csv")"
+result=$(cells_differ "$work/group5.csv" "$work/group.xlsx")
+[ "${result%% *}" = 0 ] && pass || fail "the workbook in Calc: $result"
+python3 - "$work/calc/group.xlsx" <<'PYTHON' && pass || fail "the workbook's grades are not numbers"
+import sys, zipfile
+import xml.etree.ElementTree as ET
+main = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+cells = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml')).iter(main + 'c')
+grades = [cell for cell in cells if cell.get('r')[0] == 'I' and cell.get('r') != 'I1']
+sys.exit(0 if grades and all(cell.get('t') in (None, 'n') for cell in grades) else 1)
+PYTHON
 [ "$(tail -n +2 "$work/group.csv" | cut -d, -f2 | tr -d '\r')" = $'Иванов Иван Иванович\nПетрова Анна Сергеевна\nКозлов Пётр' ] &&
     pass || fail "the grade sheet is not in the roster's order: $(cat "$work/group.csv")"
 

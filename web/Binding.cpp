@@ -192,8 +192,27 @@ val checkReports(const val &files, const val &roster, const val &required, const
         entry.set("trouble", line.trouble);
         lines.call<void>("push", entry);
     }
+    const GradeSheet grades = grading.sheet();
     JoinedLog sheet;
-    writeGradeSheet(sheet, grading.reports(), haveRoster ? &group : nullptr);
+    writeGradeSheet(sheet, grades);
+    val header = val::array();
+    for (const std::string &name : grades.header)
+        header.call<void>("push", name);
+    val rows = val::array();
+    for (const std::vector<SheetCell> &cells : grades.rows) {
+        val row = val::array();
+        for (const SheetCell &cell : cells) {
+            val entry = val::object();
+            entry.set("text", cell.text);
+            entry.set("number", cell.number);
+            row.call<void>("push", entry);
+        }
+        rows.call<void>("push", row);
+    }
+    val table = val::object();
+    table.set("header", header);
+    table.set("rows", rows);
+    result.set("sheet", table);
     unsigned right = 0, wrong = 0, unchecked = 0;
     for (const GradedReport &report : grading.reports())
         ++(!report.check.trouble.empty() ? unchecked : report.check.problems() > 0 ? wrong : right);

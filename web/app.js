@@ -305,6 +305,7 @@ function start(lab) {
   let reportFiles = [];
   let rosterFile = null;
   let gradeSheet = null; // the bytes of the last check's sheet
+  let gradeTable = null; // its cells, for the workbook
 
   // A file's bytes, or why they cannot be had; a report over the largest the
   // console checks is refused, as there, before it is read.
@@ -348,7 +349,9 @@ function start(lab) {
   function clearCheck(message, isError) {
     byId('findings').textContent = '';
     gradeSheet = null;
+    gradeTable = null;
     byId('grades').disabled = true;
+    byId('grades-xlsx').disabled = true;
     say(byId('check-message'), message, isError);
   }
 
@@ -388,7 +391,9 @@ function start(lab) {
     }
     byId('findings').textContent = result.listing.map((line) => line.text).join('\n');
     gradeSheet = result.gradeSheet;
+    gradeTable = result.sheet;
     byId('grades').disabled = false;
+    byId('grades-xlsx').disabled = false;
     const { right, problems, unchecked } = result.counts;
     say(byId('check-message'), `Проверено ${right + problems + unchecked}: верных ${right}, с ошибками ${problems}, `
         + `не проверено ${unchecked}.`, result.status !== 0);
@@ -396,6 +401,10 @@ function start(lab) {
 
   byId('grades').addEventListener('click', () => {
     download('grades.csv', gradeSheet, 'text/csv;charset=utf-8');
+  });
+  byId('grades-xlsx').addEventListener('click', () => {
+    download('grades.xlsx', gradeWorkbook.bytes(gradeTable),
+             'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
   });
 
   // The range of the key table, or null with the reason shown and the last

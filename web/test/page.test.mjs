@@ -79,6 +79,16 @@ async function downloaded(page, click) {
   return { name: download.suggestedFilename(), bytes: readFileSync(path) };
 }
 
+// A workbook as LibreOffice Calc opens it, every cell read back as CSV
+// (UTF-8, LF): what a teacher's spreadsheet shows of it.
+function calcCells(bytes) {
+  const folder = mkdtempSync(join(work, 'calc-'));
+  writeFileSync(join(folder, 'grades.xlsx'), bytes);
+  execFileSync('soffice', ['--headless', '--convert-to', 'csv:Text - txt - csv (StarCalc):44,34,76', '--outdir', folder,
+                           join(folder, 'grades.xlsx')], { env: { ...process.env, HOME: folder }, stdio: 'ignore' });
+  return readFileSync(join(folder, 'grades.csv')).toString().replace(/\r\n/g, '\n');
+}
+
 test('clicks append what the console prints for the same commands', async () => {
   const cases = [
     { variant: 104, clicks: ['DES', 'RSA', 'Эль-Гаммаля'] },
@@ -186,6 +196,11 @@ test('the teacher\'s check and key table are the console\'s', async () => {
   assert.ok(shown.includes(empty));
   const sheet = await downloaded(page, () => button(page, 'Скачать ведомость CSV').click());
   assert.deepEqual(sheet.bytes, cryptolab(['--check', '--csv', '--roster', 'group.csv', '--require', 'des,rsa', ...reports], folder));
+  // The workbook: in Calc, every cell of the sheet, Cyrillic names and
+  // Russian verdicts as they are, the numbers numbers.
+  const workbook = await downloaded(page, () => button(page, 'Скачать ведомость Excel').click());
+  assert.equal(workbook.name, 'grades.xlsx');
+  assert.equal(calcCells(workbook.bytes), sheet.bytes.toString().replace(/^\uFEFF/, '').replace(/\r\n/g, '\n'));
   // «Только ошибки»: the listing of --problems-only.
   assert.match(shown, /замечание: /);
   await page.getByRole('checkbox', { name: 'Только ошибки' }).check();
