@@ -213,6 +213,20 @@ std::optional<std::int32_t> titleVariant(std::string_view line)
     return {};
 }
 
+// Whether a line begins as a title naming the variant does ("Вариант",
+// "Вар.", "Номер варианта", "Variant"), whether or not a number follows.
+bool looksLikeVariantTitle(std::string_view line)
+{
+    const std::string lower = lowerCase(line);
+    std::string_view text(lower);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    for (const std::string_view start : {"вариант", "вар.", "номер варианта", "мой вариант", "variant"})
+        if (text.starts_with(start))
+            return true;
+    return false;
+}
+
 std::string variantText(std::int64_t variant, std::int32_t modulus)
 {
     return fill(modulus == 256 ? tr("variant {1} modulo 256") : tr("variant {1}"), {std::to_string(variant)});
@@ -378,12 +392,22 @@ private:
         return block;
     }
 
-    // The student's variant as a title before the first protocol names it.
-    std::optional<std::int32_t> variantFromTitle(const Block &first) const
+    // The student's variant as a title before the first protocol names it;
+    // a title that begins as one but names no number read is a note, so
+    // that the teacher knows the variant was not taken from it.
+    std::optional<std::int32_t> variantFromTitle(const Block &first)
     {
         for (std::size_t i = 0; i < first.begin; ++i)
             if (const auto variant = titleVariant(lines_[i]))
                 return variant;
+        for (std::size_t i = 0; i < first.begin; ++i) {
+            if (looksLikeVariantTitle(lines_[i])) {
+                note(i, fill(tr("this line seems to name the student's variant, but no variant number can be "
+                                "read from it: {1}"),
+                             {quotedLine(lines_[i])}));
+                break;
+            }
+        }
         return {};
     }
 

@@ -391,6 +391,12 @@ TEST(Check, ATitleNamesTheStudentsVariantInAnyOfItsForms)
         EXPECT_EQ(result.studentVariant, c.variant) << c.title;
         EXPECT_EQ(result.problems(), c.variant ? 1u : 0u) << c.title << listed(result);
     }
+    // A title that begins as one but whose variant cannot be read says so.
+    for (const std::string_view title : {"Вариант: девяносто седьмой", "Вар. ?", "Variant: ninety-seven"}) {
+        const ReportCheck result = check(std::string(title) + "\n" + clicks({"RSA"}, 98).text());
+        EXPECT_EQ(result.studentVariant, std::nullopt) << title;
+        expectFindings(result, {{1, true, "seems to name the student's variant"}}, title);
+    }
 }
 
 // What word processors and PDF readers put for a protocol's plain
