@@ -169,8 +169,9 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble,
     GradedReport report{std::move(name), nullptr, {}};
     CheckOptions options = options_;
     options.source = source;
+    std::vector<const Roster::Row *> tied;
     if (roster_) {
-        if (Roster::Row *row = rosterRow(*roster_, report.name)) {
+        if (Roster::Row *row = rosterRow(*roster_, report.name, &tied)) {
             row->used = true;
             report.student = row;
             options.studentVariant = row->variant;
@@ -181,9 +182,18 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble,
     } else {
         report.check.trouble = std::move(trouble);
     }
-    if (roster_ && !report.student && report.check.trouble.empty())
-        report.check.findings.insert(report.check.findings.begin(),
-                                     {0, true, noteText(fill(tr("the roster {1} names no such report"), {quoted(rosterName_)}))});
+    if (roster_ && !report.student && report.check.trouble.empty()) {
+        std::string text = fill(tr("the roster {1} names no such report"), {quoted(rosterName_)});
+        if (tied.size() >= 2) {
+            std::string lines;
+            for (const Roster::Row *row : tied)
+                lines += (lines.empty() ? "" : ", ") + std::to_string(row->line);
+            text = fill(tr("the roster {1} has rows that fit this report as well as each other, at lines {2}: "
+                           "name the report's folder there, or give the report by its path"),
+                        {quoted(rosterName_), lines});
+        }
+        report.check.findings.insert(report.check.findings.begin(), {0, true, noteText(text)});
+    }
     reports_.push_back(std::move(report));
     copiesNoted_ = false;
 }
@@ -345,7 +355,7 @@ std::string rosterTrouble(std::string_view rosterName, const Roster &roster)
     return shownName(rosterName) + (atLine ? ":" : ": ") + roster.trouble;
 }
 
-Roster::Row *rosterRow(Roster &roster, std::string_view report)
+Roster::Row *rosterRow(Roster &roster, std::string_view report, std::vector<const Roster::Row *> *tied)
 {
     // The row whose path ends the report's, or whose path the report's
     // ends, with the most parts in common: "g2/ivanov.txt" is
@@ -367,7 +377,7 @@ Roster::Row *rosterRow(Roster &roster, std::string_view report)
     };
     Roster::Row *best = nullptr;
     Nearness nearest;
-    bool tie = false;
+    std::vector<const Roster::Row *> asNear;
     for (const std::size_t r : candidates->second) {
         Roster::Row &row = roster.rows[r];
         const std::vector<std::string> &own = row.pathKeys;
@@ -380,12 +390,16 @@ Roster::Row *rosterRow(Roster &roster, std::string_view report)
         if (!best || nearness > nearest) {
             best = &row;
             nearest = nearness;
-            tie = false;
+            asNear = {&row};
         } else if (nearness == nearest) {
-            tie = true;
+            asNear.push_back(&row);
         }
     }
-    return tie ? nullptr : best;
+    if (asNear.size() < 2)
+        return best;
+    if (tied)
+        *tied = std::move(asNear);
+    return nullptr;
 }
 
 void noteCopies(std::vector<GradedReport> &reports)

@@ -48,9 +48,10 @@ Roster readRoster(std::string_view bytes);
 std::string rosterTrouble(std::string_view rosterName, const Roster &roster);
 
 // The roster's row for a report named as on the command line, matched by
-// its path (see the definition); nullptr when there is none. A row of a
-// student who handed nothing in matches no report.
-Roster::Row *rosterRow(Roster &roster, std::string_view report);
+// its path (see the definition); nullptr when there is none, or when rows
+// fit it as well as each other, which are then in tied when given. A row of
+// a student who handed nothing in matches no report.
+Roster::Row *rosterRow(Roster &roster, std::string_view report, std::vector<const Roster::Row *> *tied = nullptr);
 
 struct GradedReport {
     std::string name;

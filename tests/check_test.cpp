@@ -688,7 +688,9 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
     EXPECT_EQ(rosterRow(named, "СЕМЁНОВ ЛР2.PDF"), &named.rows[0]);
     EXPECT_EQ(rosterRow(named, "ivanov.txt"), &named.rows[2]);
     EXPECT_EQ(rosterRow(named, "ivanov.odt"), &named.rows[1]);
-    EXPECT_EQ(rosterRow(named, "ivanov.docx"), nullptr); // two as near: no guess
+    std::vector<const Roster::Row *> tied;
+    EXPECT_EQ(rosterRow(named, "ivanov.docx", &tied), nullptr); // two as near: no guess, and which they are
+    EXPECT_EQ(tied, (std::vector<const Roster::Row *>{&named.rows[1], &named.rows[2]}));
     EXPECT_EQ(rosterRow(named, "petrov.pdf"), &named.rows[3]);
     EXPECT_EQ(rosterRow(named, "petrova.pdf"), nullptr);
     EXPECT_EQ(readRoster("Фамилия;Файл;Вариант\nИванов;ivanov.txt;97\n").rows.at(0).name, "Иванов");
