@@ -1,6 +1,8 @@
 #include "Align.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <limits>
 
 namespace {
@@ -38,6 +40,11 @@ bool sameWhenJoined(std::string_view whole, const LineShape &wholeShape, std::st
 {
     if (firstShape.blank() || secondShape.blank() || wholeShape.blank())
         return false;
+    // What the hashes need first, told by the counts alone: the same
+    // numbers, or by shape alone the same length of shape.
+    if (match == Match::Exact ? firstShape.numberCount + secondShape.numberCount != wholeShape.numberCount
+                              : firstShape.shapeLength + secondShape.shapeLength != wholeShape.shapeLength)
+        return false;
     const LineShape both = joined(firstShape, secondShape);
     if (match == Match::Exact
         && !(sameNumbers(both, wholeShape) && numbersText(whole) == numbersText(first) + numbersText(second)))
@@ -51,17 +58,67 @@ bool sameWhenJoined(std::string_view whole, const LineShape &wholeShape, std::st
     return match == Match::Exact && similarShapes(shapeText(whole), shapeText(first) + shapeText(second));
 }
 
-// A line's likeness to another by shape alone: the same shape is the same
-// line, a similar one the line in other words.
-Likeness shapeLikeness(std::string_view expected, const LineShape &expectedShape, std::string_view found,
-                       const LineShape &foundShape)
+// A line's likeness to another by shape alone, given whether their shapes
+// are alike: the same shape is the same line, an alike one the line in
+// other words.
+Likeness shapeLikeness(const ShapedLine &expected, const ShapedLine &found, bool alike)
 {
-    if (expectedShape.shape == foundShape.shape && expectedShape.shapeLength == foundShape.shapeLength
-        && expectedShape.blank() == foundShape.blank())
+    if (sameShape(expected.shape, found.shape) && expected.shape.blank() == found.shape.blank())
         return Likeness::Same;
-    const Likeness likeness = compareLines(expected, expectedShape, found, foundShape);
-    return likeness == Likeness::Unlike ? likeness : Likeness::OtherWords;
+    return likenessOf(expected, found, alike) == Likeness::Unlike ? Likeness::Unlike : Likeness::OtherWords;
 }
+
+// Whether the lines' shapes are alike, worked out once for each pair of
+// shapes (with where their words break, on which it also rests): a
+// protocol's rows of bits are many lines of one shape, and a report's
+// stretch compared with a protocol is most of its lines' pairs.
+class AlikeShapes {
+public:
+    AlikeShapes(const Lines &expected, const Lines &found)
+    {
+        expected_ = shapesOf(expected);
+        found_ = shapesOf(found);
+        known_.assign(keys_.size() * keys_.size(), unknown);
+    }
+
+    const std::string &shapeText(bool expected, std::size_t line) const
+    {
+        return texts_[(expected ? expected_ : found_)[line]];
+    }
+
+    bool operator()(const ShapedLine &want, std::size_t i, const ShapedLine &got, std::size_t j)
+    {
+        if (sameShape(want.shape, got.shape))
+            return true;
+        std::int8_t &known = known_[expected_[i] * keys_.size() + found_[j]];
+        if (known == unknown)
+            known = alikeShapes(want, got) ? 1 : 0;
+        return known == 1;
+    }
+
+private:
+    static constexpr std::int8_t unknown = -1;
+
+    std::vector<std::size_t> shapesOf(const Lines &lines)
+    {
+        std::vector<std::size_t> ids;
+        ids.reserve(lines.size());
+        for (const std::string_view line : lines.text) {
+            std::string text = ::shapeText(line);
+            std::string key = text + '\n' + wordShapes(line);
+            const auto [at, fresh] = keys_.try_emplace(std::move(key), keys_.size());
+            if (fresh)
+                texts_.push_back(std::move(text));
+            ids.push_back(at->second);
+        }
+        return ids;
+    }
+
+    std::unordered_map<std::string, std::size_t> keys_; // a shape and its word breaks, and its number
+    std::vector<std::string> texts_;                     // the shape text of each number
+    std::vector<std::size_t> expected_, found_;          // each line's number
+    std::vector<std::int8_t> known_;
+};
 
 } // namespace
 
@@ -100,12 +157,16 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
         }
     }
     const std::size_t width = m + 1;
+    AlikeShapes alike(expected, found);
     std::vector<Likeness> likeness(n * m);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < m; ++j)
-            likeness[i * m + j] = match == Match::Exact
-                                      ? compareLines(expected.text[i], expected.shapes[i], found.text[j], found.shapes[j])
-                                      : shapeLikeness(expected.text[i], expected.shapes[i], found.text[j], found.shapes[j]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ShapedLine want{expected.text[i], expected.shapes[i], alike.shapeText(true, i)};
+        for (std::size_t j = 0; j < m; ++j) {
+            const ShapedLine got{found.text[j], found.shapes[j], alike.shapeText(false, j)};
+            const bool near = want.text != got.text && !want.shape.blank() && !got.shape.blank() && alike(want, i, got, j);
+            likeness[i * m + j] = match == Match::Exact ? likenessOf(want, got, near) : shapeLikeness(want, got, near);
+        }
+    }
     const auto like = [&](std::size_t i, std::size_t j) { return likeness[i * m + j]; };
     const auto lineOrEmpty = [](const LineShape &shape) { return shape.blank() ? emptyLineCost : lineCost; };
 

@@ -163,35 +163,47 @@ LineShape joined(const LineShape &first, const LineShape &second)
 
 namespace {
 
-// Whether Levenshtein's distance between two sequences is at most bound,
-// computed in a band of bound around the diagonal and given up as soon as a
-// whole row exceeds it.
+// Whether Levenshtein's distance between two sequences is at most bound.
+// What they share at their starts and ends costs nothing and is left out
+// first (a row of cells broken off is a run of the other's); the rest is
+// computed in a band of bound around the diagonal and given up as soon as
+// a whole row exceeds it.
 template <class Sequence>
-bool withinDistance(const Sequence &a, const Sequence &b, std::size_t bound)
+bool withinDistance(const Sequence &first, const Sequence &second, std::size_t bound)
 {
-    const std::size_t shorter = std::min(a.size(), b.size());
-    if (std::max(a.size(), b.size()) - shorter > bound)
+    std::size_t start = 0, endA = first.size(), endB = second.size();
+    while (start < endA && start < endB && first[start] == second[start])
+        ++start;
+    while (endA > start && endB > start && first[endA - 1] == second[endB - 1])
+        --endA, --endB;
+    const std::size_t lengthA = endA - start, lengthB = endB - start;
+    if (std::max(lengthA, lengthB) - std::min(lengthA, lengthB) > bound)
         return false;
+    if (lengthA == 0 || lengthB == 0)
+        return true; // the longer's rest, within the bound as just seen
+    const auto a = [&](std::size_t i) -> const auto & { return first[start + i]; };
+    const auto b = [&](std::size_t j) -> const auto & { return second[start + j]; };
     const std::size_t far = bound + 1;
-    std::vector<std::size_t> previous(b.size() + 1), current(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
+    std::vector<std::size_t> previous(lengthB + 1), current(lengthB + 1, far);
+    for (std::size_t j = 0; j <= lengthB; ++j)
         previous[j] = std::min(j, far);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t i = 1; i <= lengthA; ++i) {
         const std::size_t from = i > bound ? i - bound : 1;
-        const std::size_t to = std::min(b.size(), i + bound);
-        std::fill(current.begin(), current.end(), far);
-        current[0] = std::min(i, far);
-        std::size_t best = current[0];
+        const std::size_t to = std::min(lengthB, i + bound);
+        current[from - 1] = from == 1 ? std::min(i, far) : far;
+        std::size_t best = current[from - 1];
         for (std::size_t j = from; j <= to; ++j) {
-            const std::size_t replace = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            const std::size_t replace = previous[j - 1] + (a(i - 1) == b(j - 1) ? 0 : 1);
             current[j] = std::min({replace, previous[j] + 1, current[j - 1] + 1, far});
             best = std::min(best, current[j]);
         }
+        if (to < lengthB)
+            current[to + 1] = far;
         if (best > bound)
             return false;
         std::swap(previous, current);
     }
-    return previous[b.size()] <= bound;
+    return previous[lengthB] <= bound;
 }
 
 // The words of a line, each with its numbers as '#'.
@@ -253,6 +265,14 @@ bool sameButBlanks(std::string_view a, std::string_view b)
     }
 }
 
+std::string wordShapes(std::string_view line)
+{
+    std::string shapes;
+    for (const std::string &word : wordsOf(line))
+        shapes.append(shapes.empty() ? "" : " ").append(word);
+    return shapes;
+}
+
 bool similarShapes(std::string_view a, std::string_view b)
 {
     return withinDistance(a, b, byteBound(std::min(a.size(), b.size())));
@@ -265,27 +285,51 @@ bool similarWords(std::string_view a, std::string_view b)
     return bound != 0 && withinDistance(first, second, bound);
 }
 
+bool sameShape(const LineShape &a, const LineShape &b)
+{
+    return a.shape == b.shape && a.shapeLength == b.shapeLength;
+}
+
+bool alikeShapes(const ShapedLine &expectedLine, const ShapedLine &foundLine)
+{
+    const LineShape &expectedShape = expectedLine.shape, &foundShape = foundLine.shape;
+    if (sameShape(expectedShape, foundShape))
+        return true;
+    const std::uint32_t shorter = std::min(expectedShape.shapeLength, foundShape.shapeLength);
+    const std::uint32_t longer = std::max(expectedShape.shapeLength, foundShape.shapeLength);
+    const std::uint32_t fewer = std::min(expectedShape.words, foundShape.words);
+    const std::uint32_t more = std::max(expectedShape.words, foundShape.words);
+    const bool bytesMayBe = longer - shorter <= byteBound(shorter);
+    const bool wordsMayBe = wordBound(fewer) != 0 && more - fewer <= wordBound(fewer);
+    const auto shapeOfLine = [](const ShapedLine &line) {
+        return line.shapeText.data() ? std::string(line.shapeText) : shapeText(line.text);
+    };
+    return (bytesMayBe && similarShapes(shapeOfLine(expectedLine), shapeOfLine(foundLine)))
+           || (wordsMayBe && similarWords(expectedLine.text, foundLine.text));
+}
+
+Likeness likenessOf(const ShapedLine &expected, const ShapedLine &found, bool alike)
+{
+    if (expected.text == found.text)
+        return Likeness::Same;
+    if (expected.shape.blank() || found.shape.blank() || !alike)
+        return Likeness::Unlike;
+    return sameNumbers(expected.shape, found.shape) && numbersText(expected.text) == numbersText(found.text)
+               ? Likeness::OtherWords
+               : Likeness::OtherNumbers;
+}
+
+Likeness compareLines(const ShapedLine &expected, const ShapedLine &found)
+{
+    if (expected.text == found.text)
+        return Likeness::Same;
+    if (expected.shape.blank() || found.shape.blank())
+        return Likeness::Unlike;
+    return likenessOf(expected, found, alikeShapes(expected, found));
+}
+
 Likeness compareLines(std::string_view expected, const LineShape &expectedShape, std::string_view found,
                       const LineShape &foundShape)
 {
-    if (expected == found)
-        return Likeness::Same;
-    if (expectedShape.blank() || foundShape.blank())
-        return Likeness::Unlike;
-
-    const bool sameShape =
-        expectedShape.shape == foundShape.shape && expectedShape.shapeLength == foundShape.shapeLength;
-    if (!sameShape) {
-        const std::uint32_t shorter = std::min(expectedShape.shapeLength, foundShape.shapeLength);
-        const std::uint32_t longer = std::max(expectedShape.shapeLength, foundShape.shapeLength);
-        const std::uint32_t fewer = std::min(expectedShape.words, foundShape.words);
-        const std::uint32_t more = std::max(expectedShape.words, foundShape.words);
-        const bool bytesMayBe = longer - shorter <= byteBound(shorter);
-        const bool wordsMayBe = wordBound(fewer) != 0 && more - fewer <= wordBound(fewer);
-        if (!(bytesMayBe && similarShapes(shapeText(expected), shapeText(found)))
-            && !(wordsMayBe && similarWords(expected, found)))
-            return Likeness::Unlike;
-    }
-    return sameNumbers(expectedShape, foundShape) && numbersText(expected) == numbersText(found) ? Likeness::OtherWords
-                                                                                                 : Likeness::OtherNumbers;
+    return compareLines({expected, expectedShape, {}}, {found, foundShape, {}});
 }

@@ -36,6 +36,10 @@ inline bool sameNumbers(const LineShape &a, const LineShape &b)
 // The shape itself, for the rare comparison that the hashes cannot settle.
 std::string shapeText(std::string_view line);
 
+// The shapes of a line's words, a blank between each two: what tells two
+// lines of one shape apart when their words break in other places.
+std::string wordShapes(std::string_view line);
+
 // The numbers themselves, as they stand in the line, one after the other
 // with a blank between: what the hashes stand for, compared where a verdict
 // rests on their agreeing, so that no line with a wrong number can pass for
@@ -70,3 +74,21 @@ enum class Likeness : std::uint8_t {
 
 Likeness compareLines(std::string_view expected, const LineShape &expectedShape, std::string_view found,
                       const LineShape &foundShape);
+
+// The same, for lines whose shape text is worked out already (a null view
+// when it is not): an alignment compares each line with many.
+struct ShapedLine {
+    std::string_view text;
+    const LineShape &shape;
+    std::string_view shapeText;
+};
+Likeness compareLines(const ShapedLine &expected, const ShapedLine &found);
+
+// compareLines in its two parts, for an alignment that asks the first once
+// for each pair of shapes rather than each pair of lines: whether the
+// lines' shapes and words are near enough to be one line (they are when the
+// same), which depends on nothing but their shapes and where their words
+// break; then the likeness, given that.
+bool sameShape(const LineShape &a, const LineShape &b);
+bool alikeShapes(const ShapedLine &expected, const ShapedLine &found);
+Likeness likenessOf(const ShapedLine &expected, const ShapedLine &found, bool alike);

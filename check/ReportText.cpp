@@ -1,6 +1,7 @@
 #include "ReportText.h"
 
 #include "text/Translate.h"
+#include "text/Utf16.h"
 #include "text/Windows1251.h"
 
 #include <array>
@@ -11,55 +12,6 @@ namespace {
 constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16LittleMark = "\xFF\xFE";
 constexpr std::string_view utf16BigMark = "\xFE\xFF";
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-16 after its byte-order mark as UTF-8; nothing when a code unit is
-// cut off, a surrogate unpaired or a NUL inside.
-std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian)
-{
-    if (bytes.size() % 2 != 0)
-        return {};
-    std::string out;
-    out.reserve(bytes.size());
-    const auto unit = [&](std::size_t at) -> char32_t {
-        const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
-        return bigEndian ? char32_t(first << 8 | second) : char32_t(second << 8 | first);
-    };
-    for (std::size_t at = 0; at < bytes.size(); at += 2) {
-        char32_t c = unit(at);
-        if (c == 0 || (c >= 0xDC00 && c <= 0xDFFF))
-            return {};
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (at + 2 >= bytes.size())
-                return {};
-            const char32_t low = unit(at + 2);
-            if (low < 0xDC00 || low > 0xDFFF)
-                return {};
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            at += 2;
-        }
-        appendUtf8(out, c);
-    }
-    return out;
-}
 
 // What word processors and PDF readers put for the plain characters of a
 // protocol, and what each stands for: blanks other than the space (the
@@ -169,7 +121,7 @@ void ReportText::decode(std::string_view bytes, ReportEncoding encoding)
         return;
     }
     if (isMarkedUtf16(bytes)) {
-        std::optional<std::string> text = fromUtf16(bytes.substr(2), bytes.starts_with(utf16BigMark));
+        std::optional<std::string> text = utf16BytesToUtf8(bytes.substr(2), bytes.starts_with(utf16BigMark));
         if (!text) {
             trouble_ = tr("is not UTF-16 text, though it begins with UTF-16's byte-order mark");
             return;

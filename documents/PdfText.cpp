@@ -4,6 +4,7 @@
 #include "Layout.h"
 #include "Readers.h"
 #include "text/Translate.h"
+#include "text/Utf16.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -35,11 +36,12 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest)
             continue;
         PlacedPage placed;
         for (const poppler::text_box &box : page->text_list()) {
-            const poppler::byte_array utf8 = box.text().to_utf8();
+            // poppler's to_utf8 opens an iconv converter for every word.
+            const poppler::ustring word = box.text();
+            std::string utf8 = utf16ToUtf8({reinterpret_cast<const char16_t *>(word.data()), word.size()}).value_or("");
             const poppler::rectf where = box.bbox();
-            placed.words.push_back({where.left(), where.right(), where.top(), where.bottom(),
-                                    std::string(utf8.begin(), utf8.end())});
             size += utf8.size() + 1;
+            placed.words.push_back({where.left(), where.right(), where.top(), where.bottom(), std::move(utf8)});
             anyWord = true;
         }
         if (size > largest)
