@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -10,7 +11,6 @@ namespace {
 struct PlacedLine {
     double left, right, baseline, height;
     std::vector<const PlacedWord *> words; // left to right
-    std::size_t emptyBefore = 0;
 };
 
 std::size_t characters(std::string_view utf8)
@@ -55,17 +55,6 @@ std::vector<PlacedLine> linesOf(const PlacedPage &page)
     return lines;
 }
 
-std::string textOf(const PlacedLine &line)
-{
-    std::string text;
-    for (const PlacedWord *word : line.words) {
-        if (!text.empty())
-            text += ' ';
-        text += word->text;
-    }
-    return text;
-}
-
 // "7", "- 7 -", "— 7 —", "Страница 7", "стр. 7 из 9", "Page 7 of 9", "7/9":
 // what a page's header or footer numbers it with.
 bool isPageNumber(std::string_view text)
@@ -75,6 +64,7 @@ bool isPageNumber(std::string_view text)
         while (!rest.empty() && rest.front() == ' ')
             rest.remove_prefix(1);
     };
+    skipBlanks(); // a centred number stands after blanks
     const auto skipAny = [&](std::initializer_list<std::string_view> words) {
         for (const std::string_view word : words)
             if (rest.starts_with(word)) {
@@ -105,55 +95,44 @@ bool isPageNumber(std::string_view text)
 
 // A page's first or last line that numbers the page, or that every page
 // has the same, is its header or footer.
-void dropHeadersAndFooters(std::vector<std::vector<PlacedLine>> &pages)
+void dropHeadersAndFooters(std::vector<std::vector<TextLine>> &pages)
 {
-    const auto repeated = [&](bool first, const std::string &text) {
-        std::size_t same = 0;
-        for (const std::vector<PlacedLine> &lines : pages)
-            if (!lines.empty() && textOf(first ? lines.front() : lines.back()) == text)
-                ++same;
-        return pages.size() >= 2 && same == pages.size();
+    const auto everyPage = [&](bool first) -> std::optional<std::string> {
+        if (pages.size() < 2)
+            return std::nullopt;
+        for (const std::vector<TextLine> &lines : pages)
+            if (lines.empty() || (first ? lines.front() : lines.back()).text
+                                     != (first ? pages.front().front() : pages.front().back()).text)
+                return std::nullopt;
+        return (first ? pages.front().front() : pages.front().back()).text;
     };
-    std::vector<bool> dropFirst(pages.size()), dropLast(pages.size());
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (pages[p].empty())
-            continue;
-        const std::string first = textOf(pages[p].front());
-        const std::string last = textOf(pages[p].back());
-        dropFirst[p] = isPageNumber(first) || repeated(true, first);
-        dropLast[p] = pages[p].size() > 1 && (isPageNumber(last) || repeated(false, last));
-    }
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (dropLast[p])
-            pages[p].pop_back();
-        if (dropFirst[p] && !pages[p].empty())
-            pages[p].erase(pages[p].begin());
+    const std::optional<std::string> header = everyPage(true), footer = everyPage(false);
+    for (std::vector<TextLine> &lines : pages) {
+        if (lines.size() > 1 && (isPageNumber(lines.back().text) || lines.back().text == footer))
+            lines.pop_back();
+        if (!lines.empty() && (isPageNumber(lines.front().text) || lines.front().text == header)) {
+            lines.erase(lines.begin());
+            if (!lines.empty())
+                lines.front().emptyBefore = 0;
+        }
     }
 }
 
 } // namespace
 
-std::string linesOfPages(const std::vector<PlacedPage> &pages)
+std::vector<TextLine> linesOfPage(const PlacedPage &page)
 {
-    std::vector<std::vector<PlacedLine>> lines;
-    lines.reserve(pages.size());
-    for (const PlacedPage &page : pages)
-        lines.push_back(linesOf(page));
-    dropHeadersAndFooters(lines);
-
+    const std::vector<PlacedLine> placed = linesOf(page);
     // The width of a character, the left margin and the distance from one
-    // line to the next, as most of the document has them.
+    // line to the next, as most of the page has them.
     std::vector<double> widths, pitches;
     double margin = HUGE_VAL;
-    for (std::size_t p = 0; p < lines.size(); ++p) {
-        for (std::size_t i = 0; i < lines[p].size(); ++i) {
-            const PlacedLine &line = lines[p][i];
-            margin = std::min(margin, line.left);
-            if (i > 0)
-                pitches.push_back(line.baseline - lines[p][i - 1].baseline);
-            for (const PlacedWord *word : line.words)
-                widths.push_back((word->right - word->left) / static_cast<double>(characters(word->text)));
-        }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        margin = std::min(margin, placed[i].left);
+        if (i > 0)
+            pitches.push_back(placed[i].baseline - placed[i - 1].baseline);
+        for (const PlacedWord *word : placed[i].words)
+            widths.push_back((word->right - word->left) / static_cast<double>(characters(word->text)));
     }
     const double width = median(std::move(widths), 6.0);
     const double pitch = median(std::move(pitches), 12.0);
@@ -161,23 +140,35 @@ std::string linesOfPages(const std::vector<PlacedPage> &pages)
     // Empty lines as many as the gap between two lines holds. A line the
     // page's width broke stays broken: nothing on the page tells it from two
     // lines, and a checker knows a protocol's line in two pieces.
-    for (std::vector<PlacedLine> &page : lines)
-        for (std::size_t i = 1; i < page.size(); ++i)
-            page[i].emptyBefore = static_cast<std::size_t>(
-                std::clamp(std::lround((page[i].baseline - page[i - 1].baseline) / pitch) - 1, 0L, 10L));
+    std::vector<TextLine> lines;
+    lines.reserve(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const PlacedLine &line = placed[i];
+        TextLine text;
+        if (i > 0)
+            text.emptyBefore = static_cast<std::size_t>(
+                std::clamp(std::lround((line.baseline - placed[i - 1].baseline) / pitch) - 1, 0L, 10L));
+        text.text.append(static_cast<std::size_t>(std::max(0L, std::lround((line.left - margin) / width))), ' ');
+        double end = line.words.front()->left;
+        for (const PlacedWord *word : line.words) {
+            if (word != line.words.front())
+                text.text.append(static_cast<std::size_t>(std::max(1L, std::lround((word->left - end) / width))), ' ');
+            text.text += word->text;
+            end = word->right;
+        }
+        lines.push_back(std::move(text));
+    }
+    return lines;
+}
 
+std::string textOfPages(std::vector<std::vector<TextLine>> pages)
+{
+    dropHeadersAndFooters(pages);
     std::string text;
-    for (const std::vector<PlacedLine> &page : lines) {
-        for (const PlacedLine &line : page) {
+    for (const std::vector<TextLine> &page : pages) {
+        for (const TextLine &line : page) {
             text.append(line.emptyBefore, '\n');
-            text.append(static_cast<std::size_t>(std::max(0L, std::lround((line.left - margin) / width))), ' ');
-            double end = line.words.front()->left;
-            for (const PlacedWord *word : line.words) {
-                if (word != line.words.front())
-                    text.append(static_cast<std::size_t>(std::max(1L, std::lround((word->left - end) / width))), ' ');
-                text += word->text;
-                end = word->right;
-            }
+            text += line.text;
             text += '\n';
         }
     }

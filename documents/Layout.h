@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,16 @@ struct PlacedPage {
     std::vector<PlacedWord> words;
 };
 
-// The text, each line ended by LF.
-std::string linesOfPages(const std::vector<PlacedPage> &pages);
+struct TextLine {
+    std::string text;
+    std::size_t emptyBefore = 0;
+};
+
+// A page's lines: its words at their places, as the page's own character
+// width, margin and line distance have them, so that a document is read a
+// page at a time.
+std::vector<TextLine> linesOfPage(const PlacedPage &page);
+
+// The document's text from its pages' lines, its headers and footers left
+// out; each line ended by LF.
+std::string textOfPages(std::vector<std::vector<TextLine>> pages);

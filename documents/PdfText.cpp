@@ -27,7 +27,7 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest)
     if (document->is_locked())
         return {{}, tr("is a PDF protected with a password: save it without one"), true};
 
-    std::vector<PlacedPage> pages;
+    std::vector<std::vector<TextLine>> pages;
     std::size_t size = 0;
     bool anyWord = false;
     for (int index = 0; index < document->pages(); ++index) {
@@ -46,9 +46,9 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest)
         }
         if (size > largest)
             return {{}, documentTrouble::tooMuchText(largest), true};
-        pages.push_back(std::move(placed));
+        pages.push_back(linesOfPage(placed));
     }
     if (!anyWord)
         return {{}, tr("is a PDF without text, only pictures of pages (a scan?): the report must be text"), true};
-    return {linesOfPages(pages), {}, true};
+    return {textOfPages(std::move(pages)), {}, true};
 }
