@@ -299,6 +299,15 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
              r.lines.insert(r.lines.begin() + 10, row.substr(49));
          },
          {{10, true, "the line is broken in two, its numbers are right"}}},
+        // Its last piece would be text after the block, and the row judged
+        // on half its numbers, were the ends of a block not looked at again.
+        {"DES's last row broken in two",
+         [](Report &r) {
+             const std::string row = r.at(0, 108);
+             r.at(0, 108) = row.substr(0, 78);
+             r.lines.insert(r.lines.begin() + 109, row.substr(79));
+         },
+         {{109, true, "the line is broken in two, its numbers are right"}}},
         {"two lines joined", [&](Report &r) { r.at(0, 1) += " " + r.at(0, 2); erase(r, 2); },
          {{2, true, "two lines are joined into one, their numbers are right: expected 'M1=97' and 'M2=(M1+133) mod 256'"}}},
         {"an empty line added inside a block", [](Report &r) { r.lines.insert(r.lines.begin() + 30, ""); },
