@@ -929,10 +929,10 @@ private:
 
     // A note on what the page's layout may have made, which a PDF's lines
     // say nothing of.
-    void layoutNote(std::size_t at, std::string text)
+    void layoutNote(std::size_t at, std::string_view text)
     {
         if (options_.source != ReportSource::PageLayout)
-            note(at, std::move(text));
+            note(at, text);
     }
 
     void otherWords(std::size_t at, std::string_view want, std::string_view got)

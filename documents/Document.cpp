@@ -33,28 +33,33 @@ DocumentFormat documentFormat(std::string_view start)
     return DocumentFormat::Text;
 }
 
+// What this build reads: the page reads .docx and .odt with the browser's
+// help, and no PDF.
+#if defined(CRYPTOLAB_OFFICE) || defined(__EMSCRIPTEN__)
+constexpr bool officeRead = true;
+#else
+constexpr bool officeRead = false;
+#endif
+#ifdef CRYPTOLAB_PDF
+constexpr bool pdfRead = true;
+#else
+constexpr bool pdfRead = false;
+#endif
+
 bool formatRead(DocumentFormat format)
 {
     switch (format) {
     case DocumentFormat::Docx:
     case DocumentFormat::Odt:
     case DocumentFormat::OtherZip:
-#if defined(CRYPTOLAB_OFFICE) || defined(__EMSCRIPTEN__) // the page reads them with the browser's help
-        return true;
-#else
-        return false;
-#endif
+        return officeRead;
     case DocumentFormat::Pdf:
-#ifdef CRYPTOLAB_PDF
-        return true;
-#else
-        return false;
-#endif
+        return pdfRead;
     case DocumentFormat::Text:
     case DocumentFormat::Ole:
-        return true;
+        break;
     }
-    return false;
+    return true;
 }
 
 std::string formatsRead()
