@@ -1,6 +1,7 @@
 #include "Align.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <limits>
@@ -120,63 +121,79 @@ private:
     std::vector<std::int8_t> known_;
 };
 
-} // namespace
-
-Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match)
+// The first step: the usual stretch, the protocol as the program prints it.
+std::optional<Alignment> identical(const Lines &expected, const Lines &found)
 {
-    const std::size_t n = expected.size(), m = found.size();
-    // The usual stretch: the protocol as the program prints it.
-    if (!looseEnds && n == m && std::equal(expected.text.begin(), expected.text.end(), found.text.begin())) {
-        Alignment same{std::vector<Step>(n), 0, m};
-        for (std::size_t i = 0; i < n; ++i)
-            same.steps[i] = {Edit::Kept, Likeness::Same, i, i};
-        return same;
-    }
-    // A stretch of the protocol's shape line for line, as a protocol with
-    // wrong numbers is: the diagonal, since any other alignment adds lines
-    // missing and added; only two neighbours swapped are told apart.
-    if (!looseEnds && n == m) {
-        bool sameShapes = true;
-        for (std::size_t i = 0; i < n && sameShapes; ++i)
-            sameShapes = expected.shapes[i].shape == found.shapes[i].shape
-                         && expected.shapes[i].shapeLength == found.shapes[i].shapeLength
-                         && expected.shapes[i].blank() == found.shapes[i].blank();
-        if (sameShapes) {
-            Alignment diagonal{{}, 0, m};
-            for (std::size_t i = 0; i < n; ++i) {
-                if (i + 1 < n && expected.text[i] != expected.text[i + 1] && expected.text[i] == found.text[i + 1]
-                    && expected.text[i + 1] == found.text[i]) {
-                    diagonal.steps.push_back({Edit::Swapped, Likeness::Unlike, i, i});
-                    ++i;
-                    continue;
-                }
-                diagonal.steps.push_back({Edit::Kept, compareLines(expected.text[i], expected.shapes[i],
-                                                                   found.text[i], found.shapes[i]), i, i});
-            }
-            return diagonal;
+    const std::size_t n = expected.size();
+    if (n != found.size() || !std::equal(expected.text.begin(), expected.text.end(), found.text.begin()))
+        return std::nullopt;
+    Alignment same{std::vector<Step>(n), 0, n};
+    for (std::size_t i = 0; i < n; ++i)
+        same.steps[i] = {Edit::Kept, Likeness::Same, i, i};
+    return same;
+}
+
+// The second: a stretch of the protocol's shape line for line, as a
+// protocol with wrong numbers is, is the diagonal, since any other
+// alignment adds lines missing and added; only two neighbours swapped are
+// told apart.
+std::optional<Alignment> sameShapesDiagonal(const Lines &expected, const Lines &found)
+{
+    const std::size_t n = expected.size();
+    if (n != found.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!sameShape(expected.shapes[i], found.shapes[i]) || expected.shapes[i].blank() != found.shapes[i].blank())
+            return std::nullopt;
+    Alignment diagonal{{}, 0, n};
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n && expected.text[i] != expected.text[i + 1] && expected.text[i] == found.text[i + 1]
+            && expected.text[i + 1] == found.text[i]) {
+            diagonal.steps.push_back({Edit::Swapped, Likeness::Unlike, i, i});
+            ++i;
+            continue;
         }
+        diagonal.steps.push_back(
+            {Edit::Kept, compareLines(expected.text[i], expected.shapes[i], found.text[i], found.shapes[i]), i, i});
     }
-    const std::size_t width = m + 1;
+    return diagonal;
+}
+
+// The table of least costs: cost(i, j) of the first i protocol lines
+// against the first j report lines, and the edit that reached it.
+struct CostTable {
+    std::size_t n, m;
+    std::vector<Likeness> likeness; // of protocol line i and report line j, n by m
+    std::vector<std::uint32_t> cost; // n + 1 by m + 1
+    std::vector<Edit> edit;
+
+    Likeness like(std::size_t i, std::size_t j) const { return likeness[i * m + j]; }
+    std::uint32_t at(std::size_t i, std::size_t j) const { return cost[i * (m + 1) + j]; }
+    Edit how(std::size_t i, std::size_t j) const { return edit[i * (m + 1) + j]; }
+};
+
+// The third step: every line's likeness to every other, then the costs.
+CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, Match match)
+{
+    const std::size_t n = expected.size(), m = found.size(), width = m + 1;
+    CostTable table{n, m, std::vector<Likeness>(n * m), std::vector<std::uint32_t>((n + 1) * width, infinite),
+                    std::vector<Edit>((n + 1) * width, Edit::Kept)};
     AlikeShapes alike(expected, found);
-    std::vector<Likeness> likeness(n * m);
     for (std::size_t i = 0; i < n; ++i) {
         const ShapedLine want{expected.text[i], expected.shapes[i], alike.shapeText(true, i)};
         for (std::size_t j = 0; j < m; ++j) {
             const ShapedLine got{found.text[j], found.shapes[j], alike.shapeText(false, j)};
             const bool near = want.text != got.text && !want.shape.blank() && !got.shape.blank() && alike(want, i, got, j);
-            likeness[i * m + j] = match == Match::Exact ? likenessOf(want, got, near) : shapeLikeness(want, got, near);
+            table.likeness[i * m + j] = match == Match::Exact ? likenessOf(want, got, near) : shapeLikeness(want, got, near);
         }
     }
-    const auto like = [&](std::size_t i, std::size_t j) { return likeness[i * m + j]; };
+    const auto like = [&](std::size_t i, std::size_t j) { return table.like(i, j); };
     const auto lineOrEmpty = [](const LineShape &shape) { return shape.blank() ? emptyLineCost : lineCost; };
-
-    std::vector<std::uint32_t> cost((n + 1) * width, infinite);
-    std::vector<Edit> edit((n + 1) * width, Edit::Kept);
-    const auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t & { return cost[i * width + j]; };
+    const auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t & { return table.cost[i * width + j]; };
     const auto consider = [&](std::size_t i, std::size_t j, std::uint32_t candidate, Edit how) {
         if (candidate < at(i, j)) {
             at(i, j) = candidate;
-            edit[i * width + j] = how;
+            table.edit[i * width + j] = how;
         }
     };
     for (std::size_t i = 0; i <= n; ++i) {
@@ -202,9 +219,8 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
                                   expected.shapes[i - 2], expected.text[i - 1], expected.shapes[i - 1], match))
                 consider(i, j, at(i - 2, j - 1) + brokenOrJoinedCost, Edit::Joined);
             if (i >= 2 && j >= 2 && expected.text[i - 2] != expected.text[i - 1]) {
-                const Likeness first = like(i - 2, j - 1), second = like(i - 1, j - 2);
                 const auto close = [](Likeness l) { return l == Likeness::Same || l == Likeness::OtherWords; };
-                if (close(first) && close(second))
+                if (close(like(i - 2, j - 1)) && close(like(i - 1, j - 2)))
                     consider(i, j, at(i - 2, j - 2) + swapCost, Edit::Swapped);
             }
             consider(i, j, at(i - 1, j) + lineOrEmpty(expected.shapes[i - 1]), Edit::Missing);
@@ -212,81 +228,81 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
                 consider(i, j, at(i, j - 1) + lineOrEmpty(found.shapes[j - 1]), Edit::Added);
         }
     }
+    return table;
+}
 
+// The fourth: the edits, from the table's last row back to its first.
+// With loose ends the protocol ends where its last line costs least, and
+// begins wherever its first line was taken.
+Alignment backtrace(const CostTable &table, bool looseEnds)
+{
     Alignment alignment;
-    std::size_t j = m;
+    std::size_t i = table.n, j = table.m;
     if (looseEnds) {
-        for (std::size_t k = 0; k <= m; ++k)
-            if (at(n, k) < at(n, j) || (at(n, k) == at(n, j) && k < j))
+        for (std::size_t k = 0; k <= table.m; ++k)
+            if (table.at(table.n, k) < table.at(table.n, j) || (table.at(table.n, k) == table.at(table.n, j) && k < j))
                 j = k;
     }
     alignment.end = j;
-    std::size_t i = n;
-    while (i > 0 || j > 0) {
-        const Edit how = edit[i * width + j];
-        if (i == 0 && looseEnds)
-            break;
-        switch (how) {
-        case Edit::Kept:
-            --i, --j;
-            alignment.steps.push_back({how, like(i, j), i, j});
-            break;
-        case Edit::Missing:
-            --i;
-            alignment.steps.push_back({how, Likeness::Unlike, i, j});
-            break;
-        case Edit::Added:
-            --j;
-            alignment.steps.push_back({how, Likeness::Unlike, i, j});
-            break;
-        case Edit::Broken:
-            --i, j -= 2;
-            alignment.steps.push_back({how, Likeness::Unlike, i, j});
-            break;
-        case Edit::Joined:
-            i -= 2, --j;
-            alignment.steps.push_back({how, Likeness::Unlike, i, j});
-            break;
-        case Edit::Swapped:
-            i -= 2, j -= 2;
-            alignment.steps.push_back({how, Likeness::Unlike, i, j});
-            break;
-        }
+    while ((i > 0 || j > 0) && !(i == 0 && looseEnds)) {
+        const Edit how = table.how(i, j);
+        const std::size_t expectedTaken = how == Edit::Joined || how == Edit::Swapped ? 2 : how == Edit::Added ? 0 : 1;
+        const std::size_t foundTaken = how == Edit::Broken || how == Edit::Swapped ? 2 : how == Edit::Missing ? 0 : 1;
+        i -= expectedTaken;
+        j -= foundTaken;
+        alignment.steps.push_back({how, how == Edit::Kept ? table.like(i, j) : Likeness::Unlike, i, j});
     }
     alignment.first = j;
     std::reverse(alignment.steps.begin(), alignment.steps.end());
-    // With loose ends, lines added at either end of the protocol belong to
-    // the text around it.
-    if (looseEnds) {
-        while (!alignment.steps.empty() && alignment.steps.front().edit == Edit::Added) {
-            alignment.first = alignment.steps.front().found + 1;
-            alignment.steps.erase(alignment.steps.begin());
-        }
-        while (!alignment.steps.empty() && alignment.steps.back().edit == Edit::Added) {
-            alignment.end = alignment.steps.back().found;
-            alignment.steps.pop_back();
-        }
-        // The protocol's first or last line broken in two, with one piece
-        // outside: taking the piece as the text around costs nothing, less
-        // than the break, and the line would be judged on half its numbers.
-        if (!alignment.steps.empty()) {
-            Step &last = alignment.steps.back();
-            const std::size_t piece = alignment.end;
-            if (last.edit == Edit::Kept && last.likeness != Likeness::Same && piece < m
-                && sameWhenJoined(expected.text[last.expected], expected.shapes[last.expected], found.text[last.found],
-                                  found.shapes[last.found], found.text[piece], found.shapes[piece], match)) {
-                last = {Edit::Broken, Likeness::Unlike, last.expected, last.found};
-                alignment.end = piece + 1;
-            }
-            Step &first = alignment.steps.front();
-            if (first.edit == Edit::Kept && first.likeness != Likeness::Same && first.found > 0
-                && sameWhenJoined(expected.text[first.expected], expected.shapes[first.expected],
-                                  found.text[first.found - 1], found.shapes[first.found - 1], found.text[first.found],
-                                  found.shapes[first.found], match)) {
-                first = {Edit::Broken, Likeness::Unlike, first.expected, first.found - 1};
-                alignment.first = first.found;
-            }
-        }
+    return alignment;
+}
+
+// The fifth, with loose ends: lines added at either end of the protocol
+// belong to the text around it; and the protocol's first or last line
+// broken in two with one piece outside is taken whole, since taking the
+// piece as the text around costs nothing, less than the break, and the line
+// would be judged on half its numbers.
+void trimLooseEnds(Alignment &alignment, const Lines &expected, const Lines &found, Match match)
+{
+    while (!alignment.steps.empty() && alignment.steps.front().edit == Edit::Added) {
+        alignment.first = alignment.steps.front().found + 1;
+        alignment.steps.erase(alignment.steps.begin());
     }
+    while (!alignment.steps.empty() && alignment.steps.back().edit == Edit::Added) {
+        alignment.end = alignment.steps.back().found;
+        alignment.steps.pop_back();
+    }
+    if (alignment.steps.empty())
+        return;
+    const auto brokenWith = [&](const Step &step, std::size_t first, std::size_t second) {
+        return step.edit == Edit::Kept && step.likeness != Likeness::Same
+               && sameWhenJoined(expected.text[step.expected], expected.shapes[step.expected], found.text[first],
+                                 found.shapes[first], found.text[second], found.shapes[second], match);
+    };
+    Step &last = alignment.steps.back();
+    if (alignment.end < found.size() && brokenWith(last, last.found, alignment.end)) {
+        last = {Edit::Broken, Likeness::Unlike, last.expected, last.found};
+        ++alignment.end;
+    }
+    Step &first = alignment.steps.front();
+    if (first.found > 0 && brokenWith(first, first.found - 1, first.found)) {
+        first = {Edit::Broken, Likeness::Unlike, first.expected, first.found - 1};
+        alignment.first = first.found;
+    }
+}
+
+} // namespace
+
+Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match)
+{
+    if (!looseEnds) {
+        if (std::optional<Alignment> same = identical(expected, found))
+            return *same;
+        if (std::optional<Alignment> diagonal = sameShapesDiagonal(expected, found))
+            return *diagonal;
+    }
+    Alignment alignment = backtrace(costTable(expected, found, looseEnds, match), looseEnds);
+    if (looseEnds)
+        trimLooseEnds(alignment, expected, found, match);
     return alignment;
 }

@@ -6,7 +6,8 @@
 
 // Lines as the checker compares them. A line's numbers are its runs of
 // digits, each with the minus sign that stands before it as a sign (after a
-// blank, '=', '(' or at the start, not after a digit or a letter); its shape
+// blank, '=', '(', ',', ':' or at the start, not after a digit or a letter),
+// counted by value (0601 is 601, 117617.0 is 117617); its shape
 // is the line with every number replaced by '#' and blanks and tabs left
 // out. Two lines of one shape with other numbers are the same line with a
 // wrong number; two lines with the same numbers and a slightly other shape
@@ -57,7 +58,7 @@ bool similarShapes(std::string_view a, std::string_view b);
 
 // Whether two lines of three words or more are near enough word by word: at
 // most a third of the shorter one's words other, added or left out, a word's
-// numbers aside. "Итак, исходное значение M:" is "Исходное значение M:".
+// numbers aside. "Исходное значение сообщения M:" is "Исходное значение M:".
 bool similarWords(std::string_view a, std::string_view b);
 
 // Whether two lines are the same but for how many blanks and tabs stand
