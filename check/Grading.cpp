@@ -264,17 +264,17 @@ std::vector<Grading::Line> Grading::listing(bool withNotes) const
     return lines;
 }
 
-int Grading::status() const
+CheckStatus Grading::status() const
 {
     // A row that cannot be used leaves its student's report unchecked.
     if (roster_ && !roster_->rowTroubles.empty())
-        return 2;
-    int status = 0;
+        return CheckStatus::NotChecked;
+    CheckStatus status = CheckStatus::Right;
     for (const GradedReport &report : reports()) {
         if (!report.check.trouble.empty())
-            return 2;
+            return CheckStatus::NotChecked;
         if (report.check.problems() != 0)
-            status = 1;
+            status = CheckStatus::Problems;
     }
     return status;
 }

@@ -65,6 +65,11 @@ std::string shownName(std::string_view name);
 
 struct GradeSheet;
 
+// What a check of reports ends in, as its exit status, as diff's: every
+// report right, some with problems, or some not checked (a report that
+// cannot be read or holds no protocol, a roster's row that cannot be used).
+enum class CheckStatus : int { Right = 0, Problems = 1, NotChecked = 2 };
+
 // The reports of a group, checked one after the other: with a roster, each
 // against its student's variant.
 class Grading {
@@ -90,9 +95,7 @@ public:
     };
     std::vector<Line> listing(bool withNotes = true) const;
 
-    // 0 when every report is right, 1 when some has problems, 2 when some
-    // could not be checked.
-    int status() const;
+    CheckStatus status() const;
 
     // The grade sheet of the reports so far (see gradeSheet), grades out of
     // most, or out of the number of protocols counted.

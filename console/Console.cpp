@@ -83,8 +83,8 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     return trouble;
 }
 
-// Checks every report in turn; the exit code.
-int runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
+// Checks every report in turn.
+CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
 {
     CheckOptions options;
     if (!request.variants.empty())
@@ -104,7 +104,7 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
         }
         if (!roster.trouble.empty()) {
             writeMessage(streams, rosterTrouble(request.roster, roster));
-            return 2;
+            return CheckStatus::NotChecked;
         }
     }
 
@@ -123,11 +123,11 @@ int runCheck(const CommandTable &table, const ConsoleRequest &request, const Con
                     document.pageLayout ? ReportSource::PageLayout : ReportSource::Document);
     }
 
-    int status = grading.status();
+    CheckStatus status = grading.status();
     if (!request.xlsx.empty()) {
         if (const std::string trouble = writeWorkbook(request.xlsx, grading.sheet(request.most)); !trouble.empty()) {
             writeMessage(streams, shownName(request.xlsx) + ": " + trouble);
-            status = 2;
+            status = CheckStatus::NotChecked;
         }
     }
 
@@ -160,14 +160,14 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     const auto parsed = parseConsoleArguments(table, args);
     if (const auto *error = std::get_if<UsageError>(&parsed)) {
         writeMessage(streams, error->message);
-        return 2;
+        return static_cast<int>(ConsoleStatus::Usage);
     }
     const ConsoleRequest &request = std::get<ConsoleRequest>(parsed);
     if (streams.prepareOutput)
         streams.prepareOutput(request.windows1251);
 
     Output out(streams.out);
-    int status = 0;
+    int status = static_cast<int>(ConsoleStatus::Done);
     switch (request.action) {
     case ConsoleRequest::Action::Help: {
         // The help is for the terminal, in its language and character set.
@@ -179,7 +179,7 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
         out.write(std::string(programName) + " " + std::string(version) + "\n");
         break;
     case ConsoleRequest::Action::Check:
-        status = runCheck(table, request, streams, out);
+        status = static_cast<int>(runCheck(table, request, streams, out));
         break;
     case ConsoleRequest::Action::Table: {
         // RFC 4180 ends its records with CR LF.
@@ -214,7 +214,7 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
                         // The lines before the error stay; the message follows them.
                         out.flush();
                         writeMessage(streams, errorReportText(error.what()));
-                        status = 1;
+                        status = static_cast<int>(ConsoleStatus::Failed);
                     }
                 }
             }
@@ -226,7 +226,8 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     if (const int error = out.finish()) {
         writeMessage(streams, fill(tr("write error: {1}"), {systemText(std::strerror(error))}));
         // A check's exit codes 0 and 1 are its verdicts, as diff's are.
-        return request.action == ConsoleRequest::Action::Check ? 2 : 1;
+        return request.action == ConsoleRequest::Action::Check ? static_cast<int>(CheckStatus::NotChecked)
+                                                               : static_cast<int>(ConsoleStatus::Failed);
     }
     return status;
 }

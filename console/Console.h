@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Arguments.h"
+#include "check/Grading.h"
 #include "commands/Commands.h"
 
 #include <cstdint>
@@ -31,6 +32,10 @@ struct ConsoleStreams {
     // file (see unmatchedPatternsStay in Platform.h).
     bool unmatchedPatternsStay = false;
 };
+
+// The console's exit statuses other than a check's (CheckStatus): done, a
+// command or the output failed, or the command line is wrong.
+enum class ConsoleStatus : int { Done = 0, Failed = 1, Usage = 2 };
 
 // The console front end: runs the commands in order from a fresh generator
 // and writes their lines to out, messages to err. Returns the exit code:

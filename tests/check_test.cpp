@@ -799,7 +799,7 @@ TEST(Grading, AStudentWhoHandedNothingInIsOnTheSheet)
     writeGradeSheet(sheet, grading.sheet());
     ASSERT_EQ(sheet.lines.size(), 3U);
     EXPECT_EQ(sheet.lines[2], ",Петрова,98,,,,,,,not handed in,");
-    EXPECT_EQ(grading.status(), 0);
+    EXPECT_EQ(grading.status(), CheckStatus::Right);
 }
 
 // The notes of copies are made once, whatever the order of adding and

@@ -225,7 +225,7 @@ val checkReports(const val &files, const val &roster, const val &required, const
     // As bytes: a JavaScript string made from UTF-8 would lose the sheet's
     // byte-order mark, which the browser's decoder takes away.
     result.set("gradeSheet", uint8Array(withCrlf(sheet.text)));
-    result.set("status", grading.status());
+    result.set("status", static_cast<int>(grading.status()));
     return result;
 }
 
