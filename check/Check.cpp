@@ -9,6 +9,7 @@
 #include "text/Translate.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cctype>
 #include <functional>
 #include <unordered_map>
@@ -229,7 +230,8 @@ bool looksLikeVariantTitle(std::string_view line)
 
 std::string variantText(std::int64_t variant, std::int32_t modulus)
 {
-    return fill(modulus == 256 ? tr("variant {1} modulo 256") : tr("variant {1}"), {std::to_string(variant)});
+    return modulus > 1 ? fill(tr("variant {1} modulo {2}"), {std::to_string(variant), std::to_string(modulus)})
+                       : fill(tr("variant {1}"), {std::to_string(variant)});
 }
 
 bool sameVariant(std::int64_t a, std::int64_t b, std::int32_t modulus)
@@ -512,17 +514,20 @@ private:
         return same;
     }
 
-    // The report's variant is its first RSA block's, else its first DES
-    // block's modulo 256; a block of another variant, or a report of another
-    // variant than the student's, is one finding.
+    // The report's variant is its first block's that shows it whole (RSA's),
+    // else its first block's that shows it reduced (DES's, modulo 256); a
+    // block of another variant, or a report of another variant than the
+    // student's, is one finding.
     std::optional<ShownVariant> judgeVariants(const std::vector<Block> &blocks, const std::vector<Chosen> &chosen,
                                               std::optional<std::int32_t> student)
     {
         std::size_t source = none;
-        for (const std::int32_t wanted : {0, 256}) {
-            for (std::size_t b = 0; b < blocks.size() && source == none; ++b)
-                if (traitsOf(blocks[b]).variantModulus == wanted && chosen[b].line != none)
+        for (const bool whole : {true, false}) {
+            for (std::size_t b = 0; b < blocks.size() && source == none; ++b) {
+                const std::int32_t modulus = traitsOf(blocks[b]).variantModulus;
+                if ((whole ? modulus == 0 : modulus > 1) && chosen[b].line != none)
                     source = b;
+            }
         }
         if (source == none)
             return {};
@@ -530,9 +535,9 @@ private:
         const ShownVariant shown{static_cast<std::int32_t>(reduced(chosen[source].variant, modulus)), modulus};
         const std::size_t sourceLine = chosen[source].line;
         if (student && !sameVariant(shown.variant, *student, modulus)) {
-            problem(sourceLine, fill(modulus == 256 ? tr("the protocols are variant {1}'s modulo 256; the student's variant is {2}")
-                                                    : tr("the protocols are variant {1}'s; the student's variant is {2}"),
-                                     {std::to_string(shown.variant), std::to_string(*student)}));
+            problem(sourceLine, fill(modulus > 1 ? tr("the protocols are variant {1}'s modulo {3}; the student's variant is {2}")
+                                                 : tr("the protocols are variant {1}'s; the student's variant is {2}"),
+                                     {std::to_string(shown.variant), std::to_string(*student), std::to_string(modulus)}));
         } else if (!student && shown.variant == studentVariant) {
             note(sourceLine,
                  fill(options_.variantGiven == CheckOptions::VariantGiven::ByOption
@@ -547,7 +552,8 @@ private:
             const std::int32_t own = traitsOf(blocks[b]).variantModulus;
             if (b == source || own == 1 || chosen[b].line == none)
                 continue;
-            const std::int32_t common = own == 0 && modulus == 0 ? 0 : 256;
+            // Two variants shown modulo their own moduli agree modulo both.
+            const std::int32_t common = own == 0 ? modulus : modulus == 0 ? own : std::gcd(own, modulus);
             if (!sameVariant(chosen[b].variant, shown.variant, common))
                 problem(chosen[b].line, fill(tr("this protocol is of {1}, while the one at line {2} is of {3}"),
                                              {variantText(reduced(chosen[b].variant, own), own),

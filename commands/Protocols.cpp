@@ -1,5 +1,6 @@
 #include "Protocols.h"
 
+#include "des/Des.h"
 #include "log/Logs.h"
 #include "pubkey/ElGamal.h"
 #include "pubkey/Generator.h"
@@ -59,37 +60,41 @@ std::string countText(const CountedValue &wanted, const CountedValue &found, std
                 {name, std::to_string(found.value), draws(wanted.count), std::to_string(found.count)});
 }
 
-// DES: the variant as a byte, M1; each of M2, M3 and M4 follows from M1 by a
-// fixed step modulo 256, so each states it too.
+// DES: the variant as a byte, M1; each of M2, M3 and M4 follows from M1 by
+// its steps modulo 256, so each states it too.
 std::optional<VariantReading> readDesVariant(std::size_t position, std::string_view line)
 {
-    struct ByteLine {
-        std::size_t position;
-        std::string_view prefix;
-        std::int64_t fromM1; // the line's number less M1, modulo 256
-    };
-    static constexpr ByteLine bytes[] = {{1, "M1=", 0}, {3, "M2=", 133}, {5, "M3=", 133 + 69}, {7, "M4=", 133 + 69 - 177}};
-    for (const ByteLine &byte : bytes) {
-        if (byte.position != position)
+    static constexpr std::string_view prefixes[] = {"M1=", "M2=", "M3=", "M4="};
+    std::int64_t fromM1 = 0; // the line's byte less M1
+    for (std::size_t byte = 0; byte < desByteLines.size(); ++byte) {
+        if (byte > 0)
+            fromM1 += desByteSteps[byte - 1];
+        if (desByteLines[byte] != position)
             continue;
-        const auto value = numberAfter(line, byte.prefix);
-        if (!value || *value < 0 || *value > 255)
+        const auto value = numberAfter(line, prefixes[byte]);
+        if (!value || *value < 0 || *value >= desByteModulus)
             return {};
-        return VariantReading{((*value - byte.fromM1) % 256 + 256) % 256, 256};
+        return VariantReading{((*value - fromM1) % desByteModulus + desByteModulus) % desByteModulus, desByteModulus};
     }
     return {};
 }
 
-// RSA: L itself, and the message M = (L*3+127)*233, which gives L back.
+// RSA: L itself, and the message, which gives L back. The line comes
+// without its blanks (see ProtocolTraits::readVariant).
 std::optional<VariantReading> readRsaVariant(std::size_t position, std::string_view line)
 {
-    if (position == 0) {
+    if (position == rsaLines.L) {
         if (const auto L = numberAfter(line, "L="))
             return VariantReading{*L, 0};
     }
-    if (position == 15) {
-        const auto M = numberAfter(line, "M=(L*3+127)*233=");
-        if (M && *M % 233 == 0 && (*M / 233 - 127) % 3 == 0)
+    if (position == rsaLines.message) {
+        static const std::string prefix = [] {
+            std::string text(rsaMessagePrefix);
+            std::erase(text, ' ');
+            return text;
+        }();
+        const auto M = numberAfter(line, prefix);
+        if (M && *M % 233 == 0 && (*M / 233 - 127) % 3 == 0 && rsaMessage((*M / 233 - 127) / 3) == *M)
             return VariantReading{(*M / 233 - 127) / 3, 0};
     }
     return {};
@@ -211,11 +216,14 @@ LineJudgement judgeS2(const DrawLineJudge &line)
     return judgeS(line, "S2");
 }
 
-constexpr DrawLine rsaDraws[] = {{9, 9, judgeKo}, {11, 9, judgeRsaKc}};
-constexpr DrawLine elGamalDraws[] = {{1, 1, judgeQ}, {2, 2, judgeElGamalKc}, {4, 4, judgeS1}, {6, 6, judgeS2}};
+constexpr DrawLine rsaDraws[] = {{rsaLines.Ko, rsaLines.Ko, judgeKo}, {rsaLines.Kc, rsaLines.Ko, judgeRsaKc}};
+constexpr DrawLine elGamalDraws[] = {{elGamalLines.Q, elGamalLines.Q, judgeQ},
+                                     {elGamalLines.Kc, elGamalLines.Kc, judgeElGamalKc},
+                                     {elGamalLines.S1, elGamalLines.S1, judgeS1},
+                                     {elGamalLines.S2, elGamalLines.S2, judgeS2}};
 
 } // namespace
 
-const ProtocolTraits desTraits{256, readDesVariant, {}};
+const ProtocolTraits desTraits{desByteModulus, readDesVariant, {}};
 const ProtocolTraits rsaTraits{0, readRsaVariant, rsaDraws};
 const ProtocolTraits elGamalTraits{1, nullptr, elGamalDraws};

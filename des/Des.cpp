@@ -114,10 +114,11 @@ TBits32 runRounds(Log &log, const TBits32 &block, const std::array<RoundTexts, 4
 std::pair<TBits32, RoundKeys> messageAndKeys(Log &log, std::int32_t variant)
 {
     // Message bytes: the variant and three sums, each wrapping modulo 256.
+    static_assert(desByteModulus == 256, "the bytes wrap as std::uint8_t does");
     const std::uint8_t M1 = static_cast<std::uint8_t>(variant);
-    const std::uint8_t M2 = M1 + 133;
-    const std::uint8_t M3 = M2 + 69;
-    const std::uint8_t M4 = M3 - 177;
+    const std::uint8_t M2 = static_cast<std::uint8_t>(M1 + desByteSteps[0]);
+    const std::uint8_t M3 = static_cast<std::uint8_t>(M2 + desByteSteps[1]);
+    const std::uint8_t M4 = static_cast<std::uint8_t>(M3 + desByteSteps[2]);
     // Key words: unsigned 32-bit arithmetic, wrapping modulo 2^32.
     const std::uint32_t M = std::uint32_t{M1} << 24 | std::uint32_t{M2} << 16
                             | std::uint32_t{M3} << 8 | M4;

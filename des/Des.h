@@ -2,10 +2,18 @@
 
 #include "Bits.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 class Log;
+
+// The message's bytes: M1 is the variant modulo 256, and M2, M3 and M4 each
+// the byte before plus its step, modulo 256.
+inline constexpr int desByteModulus = 256;
+inline constexpr std::array<int, 3> desByteSteps = {133, 69, -177};
+// Where the lines of M1 to M4 stand in the protocol, counted from 0.
+inline constexpr std::array<std::size_t, 4> desByteLines = {1, 3, 5, 7};
 
 // The initial permutation of the toy cipher, as a scatter table: cell i of the
 // block moves to cell IP[i]. It reads the block as its four bytes stacked into

@@ -12,6 +12,13 @@ inline constexpr std::int32_t elGamalModulus = 601;
 // The number of lines one ElGamal protocol has.
 inline constexpr std::size_t elGamalProtocolLines = 18;
 
+// Where the draws' lines stand in the protocol, counted from 0: Q, Kc, and
+// the last draws of S1 and S2 with their counts.
+struct ElGamalLines {
+    std::size_t Q, Kc, S1, S2;
+};
+inline constexpr ElGamalLines elGamalLines{1, 2, 4, 6};
+
 // The ElGamal worked example: the prime P = 601, two numbers drawn below
 // P - 1, two exponents S1 and S2 drawn until they are coprime to P - 1, and
 // the inverse of L = 324 modulo P. Appends elGamalProtocolLines lines; the

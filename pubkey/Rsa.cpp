@@ -49,8 +49,8 @@ RsaNumbers rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
     log.add("");
 
     log.add("Формирование блоков исходной информации");
-    const std::uint32_t M = (static_cast<std::uint32_t>(L) * 3u + 127u) * 233u;
-    log.add("M=(L*3+127)*233 = ", M);
+    const auto M = static_cast<std::uint32_t>(rsaMessage(L));
+    log.add(rsaMessagePrefix, M);
     log.add("M1=M mod 10000 = ", M % 10000);
     log.add("M2=M div 10000 = ", M / 10000);
     log.add("+++++++++++++++++++++++++++++++++++++++++++++++++");

@@ -5,6 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+
+// The message of variant L, before it is cut into two decimal blocks.
+constexpr std::int64_t rsaMessage(std::int64_t L)
+{
+    return (L * 3 + 127) * 233;
+}
 
 // Whether every formula of the RSA example stays inside signed 32 bits for
 // the variant L, without wrapping: L + 256 and its square, L * 5 + 129 and
@@ -16,13 +23,24 @@ constexpr bool rsaFormulasFit(std::int64_t L)
     const auto fits = [](std::int64_t x) {
         return x >= std::numeric_limits<std::int32_t>::min() && x <= std::numeric_limits<std::int32_t>::max();
     };
-    const std::int64_t pBase = L + 256, qBase = L * 5 + 129, message = L * 3 + 127;
+    const std::int64_t pBase = L + 256, qBase = L * 5 + 129;
     return fits(L) && fits(pBase) && fits(pBase * pBase) && fits(qBase) && fits(qBase * qBase)
-           && message >= 0 && fits(message * 233);
+           && rsaMessage(L) >= 0 && fits(rsaMessage(L));
 }
 
 // The number of lines one RSA protocol has.
 inline constexpr std::size_t rsaProtocolLines = 20;
+
+// The message's line of the protocol, before its value.
+inline constexpr std::string_view rsaMessagePrefix = "M=(L*3+127)*233 = ";
+
+// Where the lines that show the variant and the draws stand in the
+// protocol, counted from 0: L, the last draw of Ko with its count, Kc, the
+// message.
+struct RsaLines {
+    std::size_t L, Ko, Kc, message;
+};
+inline constexpr RsaLines rsaLines{0, 9, 11, 15};
 
 // The numbers of one RSA protocol: the primes, the modulus, Euler's function,
 // the drawn public exponent with its count, its inverse and the message with

@@ -957,3 +957,17 @@ TEST(KeyTable, RemarksMarkExactlyTheBrokenVariants)
 }
 
 } // namespace
+
+// RSA shows its variant twice, in L and in the message (97*3 + 127) * 233 =
+// 97394: without its L the protocol is still variant 97's.
+TEST(Check, RsaShowsItsVariantInItsMessageToo)
+{
+    std::string report = clicks({"RSA"}, 97).text();
+    report.erase(0, report.find('\n') + 1);
+    const ReportCheck result = check(report, student(98));
+    ASSERT_TRUE(result.variant.has_value()) << listed(result);
+    EXPECT_EQ(result.variant->variant, 97);
+    expectFindings(result, {{1, false, "missing line: expected 'L=97'"},
+                            {15, false, "the protocols are variant 97's; the student's variant is 98"}},
+                   "RSA without its L");
+}

@@ -1,4 +1,7 @@
 #include "commands/Commands.h"
+#include "des/Des.h"
+#include "pubkey/ElGamal.h"
+#include "pubkey/Rsa.h"
 #include "pubkey/Generator.h"
 #include "VectorLog.h"
 
@@ -42,3 +45,27 @@ TEST(Commands, EachAppendsItsProtocolLength)
 }
 
 } // namespace
+
+// The places that des/ and pubkey/ give for the lines a checker reads hold
+// those lines, for the variant 97 worked by hand: M1 = 97, M2 = 97 + 133 =
+// 230, M3 = 230 + 69 = 299 - 256 = 43, M4 = 43 - 177 + 256 = 122; the RSA
+// message (97*3 + 127) * 233 = 97394.
+TEST(Commands, TheLinesACheckerReadsStandWhereTheirLayersSay)
+{
+    Generator generator;
+    VectorLog des, rsa, elGamal;
+    programCommands()[0].run(des, generator, 97);
+    programCommands()[1].run(rsa, generator, 97);
+    programCommands()[2].run(elGamal, generator, 97);
+    const std::string_view bytes[] = {"M1=97", "M2=230", "M3=43", "M4=122"};
+    for (std::size_t k = 0; k < desByteLines.size(); ++k)
+        EXPECT_EQ(des.lines.at(desByteLines[k]), bytes[k]);
+    EXPECT_EQ(rsa.lines.at(rsaLines.L), "L=97");
+    EXPECT_EQ(rsa.lines.at(rsaLines.message), std::string(rsaMessagePrefix) + "97394");
+    EXPECT_NE(rsa.lines.at(rsaLines.Ko).find(") Ko="), std::string::npos) << rsa.lines.at(rsaLines.Ko);
+    EXPECT_TRUE(rsa.lines.at(rsaLines.Kc).starts_with("Kc=")) << rsa.lines.at(rsaLines.Kc);
+    EXPECT_TRUE(elGamal.lines.at(elGamalLines.Q).starts_with("Q=random(P-1) = "));
+    EXPECT_TRUE(elGamal.lines.at(elGamalLines.Kc).starts_with("Kc=random(P-1) = "));
+    EXPECT_NE(elGamal.lines.at(elGamalLines.S1).find(") S1="), std::string::npos);
+    EXPECT_NE(elGamal.lines.at(elGamalLines.S2).find(") S2="), std::string::npos);
+}
