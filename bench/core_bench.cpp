@@ -25,7 +25,7 @@ void click(benchmark::State &state)
     LogType log;
     Generator generator;
     for (auto _ : state)
-        command.run(log, generator, studentVariant);
+        command.run(log, generator, defaultVariant);
     state.SetLabel(std::string(command.consoleName));
 }
 BENCHMARK(click<DiscardingLog>)->DenseRange(0, 2);

@@ -116,7 +116,7 @@ struct ProtocolShapes {
     {
         std::unordered_map<std::uint64_t, std::size_t> seen;
         for (const Command &command : table) {
-            Run run = simulate(command, Generator{}, studentVariant);
+            Run run = simulate(command, Generator{}, defaultVariant);
             if (run.after.state() != run.start.state())
                 drawing.push_back(&command);
             if (!command.traits)
@@ -469,7 +469,7 @@ private:
             const ProtocolTraits &traits = traitsOf(block);
             const std::int32_t modulus = traits.variantModulus;
             if (modulus == 1 || !traits.readVariant) {
-                chosen.push_back({student.value_or(studentVariant), none});
+                chosen.push_back({student.value_or(defaultVariant), none});
                 continue;
             }
             std::vector<Reading> candidates = readings(block);
@@ -480,7 +480,7 @@ private:
             if (hasOwn && std::none_of(candidates.begin(), candidates.end(), [&](const Reading &r) { return r.variant == own; }))
                 candidates.push_back({own, 0, none});
             if (candidates.empty()) {
-                chosen.push_back({student.value_or(studentVariant), none});
+                chosen.push_back({student.value_or(defaultVariant), none});
                 continue;
             }
             const Reading *best = &candidates.front();
@@ -538,7 +538,7 @@ private:
             problem(sourceLine, fill(modulus > 1 ? tr("the protocols are variant {1}'s modulo {3}; the student's variant is {2}")
                                                  : tr("the protocols are variant {1}'s; the student's variant is {2}"),
                                      {std::to_string(shown.variant), std::to_string(*student), std::to_string(modulus)}));
-        } else if (!student && shown.variant == studentVariant) {
+        } else if (!student && shown.variant == defaultVariant) {
             note(sourceLine,
                  fill(options_.variantGiven == CheckOptions::VariantGiven::ByOption
                           ? tr("the protocols are variant {1}'s, which the window works without --variant; no variant "
@@ -546,7 +546,7 @@ private:
                           : tr("the protocols are variant {1}'s, which the page and the window work until another is "
                                "chosen; no variant of the student's is given (the field {2} or a roster) to tell "
                                "whether it is theirs"),
-                      {std::to_string(studentVariant), "«Вариант для всех»"}));
+                      {std::to_string(defaultVariant), "«Вариант для всех»"}));
         }
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const std::int32_t own = traitsOf(blocks[b]).variantModulus;

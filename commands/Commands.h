@@ -13,21 +13,21 @@
 class Generator;
 class Log;
 
-// The variant of the student the window works for: group number times 8 plus
-// the place in the group's list.
-inline constexpr std::int32_t studentVariant = 104;
+// The variant the window works for when none is given, a student's: group
+// number times 8 plus the place in the group's list.
+inline constexpr std::int32_t defaultVariant = 104;
 
 // The variants the examples can be worked for: the range around the
 // student's in which the RSA example's formulas do not wrap (DES takes the
 // variant as a byte and ElGamal does not use it).
 inline constexpr std::int32_t smallestVariant = [] {
-    std::int32_t L = studentVariant;
+    std::int32_t L = defaultVariant;
     while (rsaFormulasFit(std::int64_t{L} - 1))
         --L;
     return L;
 }();
 inline constexpr std::int32_t largestVariant = [] {
-    std::int32_t L = studentVariant;
+    std::int32_t L = defaultVariant;
     while (rsaFormulasFit(std::int64_t{L} + 1))
         ++L;
     return L;

@@ -245,7 +245,7 @@ std::string helpFor(const CommandTable &table)
         const auto width = static_cast<std::size_t>(std::count_if(
             usage.begin(), usage.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
         usage.append(width < column ? column - width : 1, ' ');
-        std::string help = replaced(tr(option.help.data()), "{variant}", std::to_string(studentVariant));
+        std::string help = replaced(tr(option.help.data()), "{variant}", std::to_string(defaultVariant));
         help = replaced(help, "{range}", variantRangeText());
         help = replaced(help, "{largest}", fill(tr("{1} GiB"), {std::to_string(largestReportGiB)}));
         const std::string documents = formatsRead();

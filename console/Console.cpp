@@ -188,7 +188,7 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
         const bool windows1251 =
             request.encodingGiven || request.csv ? request.windows1251 : streams.messagesInWindows1251;
         StreamLog log(out, windows1251, request.crlf || request.csv);
-        const VariantRange student{studentVariant, studentVariant};
+        const VariantRange student{defaultVariant, defaultVariant};
         writeKeyTable(log,
                       request.variants.empty() ? std::span<const VariantRange>(&student, 1)
                                                : std::span<const VariantRange>(request.variants),
@@ -197,7 +197,7 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     }
     case ConsoleRequest::Action::Run: {
         StreamLog log(out, request.windows1251, request.crlf);
-        const VariantRange student{studentVariant, studentVariant};
+        const VariantRange student{defaultVariant, defaultVariant};
         const std::span<const VariantRange> variants =
             request.variants.empty() ? std::span<const VariantRange>(&student, 1) : std::span(request.variants);
         const bool headed = request.variantCount() > 1;

@@ -80,7 +80,7 @@ private:
     MemoLog memoLog_;
     Generator &generator_;
     const CommandTable &commands_;
-    std::int32_t variant_ = studentVariant;
+    std::int32_t variant_ = defaultVariant;
     SaveDialog saveDialog_;
     QString lastSaved_; // the file of the last save, where the next one starts
 };

@@ -152,7 +152,7 @@ std::string windowHelpText(const CommandTable &commands)
                    "\n"
                    "The same protocols without a window, answer keys and the checking of\n"
                    "reports: see 'cryptolab --help'.\n"),
-                {programName, captions, std::to_string(studentVariant), variantRangeText()});
+                {programName, captions, std::to_string(defaultVariant), variantRangeText()});
 }
 
 std::string windowVersionText()

@@ -40,7 +40,7 @@ struct Report {
     std::size_t lineNumber(std::size_t block, std::size_t offset) const { return starts[block] + offset + 1; }
 };
 
-Report clicks(std::vector<std::string_view> names, std::int32_t variant = studentVariant)
+Report clicks(std::vector<std::string_view> names, std::int32_t variant = defaultVariant)
 {
     Report report;
     Generator generator;

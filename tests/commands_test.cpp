@@ -39,7 +39,7 @@ TEST(Commands, EachAppendsItsProtocolLength)
     Generator generator;
     for (std::size_t i = 0; i < 3; ++i) {
         VectorLog log;
-        programCommands()[i].run(log, generator, studentVariant);
+        programCommands()[i].run(log, generator, defaultVariant);
         EXPECT_EQ(log.lines.size(), lengths[i]) << programCommands()[i].consoleName;
     }
 }

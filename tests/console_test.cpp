@@ -23,7 +23,7 @@ TEST(Windows1251, EveryTextOfTheProgramConverts)
     Generator generator;
     for (int click = 0; click < 50; ++click)
         for (const Command &command : programCommands())
-            command.run(log, generator, studentVariant);
+            command.run(log, generator, defaultVariant);
     for (const Command &command : programCommands()) {
         log.add(command.caption);
         log.add(command.consoleName);

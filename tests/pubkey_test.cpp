@@ -184,8 +184,8 @@ TEST(RsaVariants, BoundsAreWhereTheFormulasLeave32Bits)
     EXPECT_FALSE(rsaFormulasFit(9243));
     EXPECT_TRUE(rsaFormulasFit(-42));
     EXPECT_FALSE(rsaFormulasFit(-43));
-    EXPECT_LE(smallestVariant, studentVariant);
-    EXPECT_GE(largestVariant, studentVariant);
+    EXPECT_LE(smallestVariant, defaultVariant);
+    EXPECT_GE(largestVariant, defaultVariant);
 
     // The formulas themselves, in 64 bits, at each bound and one beyond.
     constexpr long long int32Max = 2147483647;

@@ -36,7 +36,7 @@ QString protocol(std::size_t command, int clicks = 1)
     VectorLog log;
     Generator generator;
     for (int i = 0; i < clicks; ++i)
-        programCommands()[command].run(log, generator, studentVariant);
+        programCommands()[command].run(log, generator, defaultVariant);
     return QString::fromStdString(log.text());
 }
 
@@ -299,7 +299,7 @@ private slots:
         VectorLog log;
         Generator fresh;
         for (const std::size_t command : {1u, 0u, 2u})
-            programCommands()[command].run(log, fresh, studentVariant);
+            programCommands()[command].run(log, fresh, defaultVariant);
         QCOMPARE(memo()->toPlainText(), QString::fromStdString(log.text()));
         QCOMPARE(memo()->textCursor().position(), memo()->document()->characterCount() - 1);
     }
@@ -565,11 +565,11 @@ private slots:
         QTest::mouseClick(button("Button2"), Qt::LeftButton);
         // The clicks after the choice work the chosen variant, as the
         // console does; the generator goes on from the first RSA click.
-        const std::int32_t chosen = variant ? variant : studentVariant;
+        const std::int32_t chosen = variant ? variant : defaultVariant;
         QCOMPARE(memo()->toPlainText().section('\n', 20, 128) + '\n', console({"--variant", QString::number(chosen), "des"}));
         VectorLog log;
         Generator fresh;
-        programCommands()[1].run(log, fresh, studentVariant);
+        programCommands()[1].run(log, fresh, defaultVariant);
         programCommands()[0].run(log, fresh, chosen);
         programCommands()[1].run(log, fresh, chosen);
         QCOMPARE(memo()->toPlainText(), QString::fromStdString(log.text()));

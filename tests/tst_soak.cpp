@@ -21,7 +21,7 @@ QString protocol(std::size_t command, int clicks)
     VectorLog log;
     Generator generator;
     for (int i = 0; i < clicks; ++i)
-        programCommands()[command].run(log, generator, studentVariant);
+        programCommands()[command].run(log, generator, defaultVariant);
     return QString::fromStdString(log.text());
 }
 
@@ -52,7 +52,7 @@ private slots:
         VectorLog expected;
         Generator fresh;
         for (const int command : order)
-            programCommands()[command].run(expected, fresh, studentVariant);
+            programCommands()[command].run(expected, fresh, defaultVariant);
         const QString expectedText = QString::fromStdString(expected.text());
 
         const auto session = [&] {

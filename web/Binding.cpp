@@ -325,7 +325,7 @@ EMSCRIPTEN_BINDINGS(cryptolab)
         .function("take", &DocumentBody::take);
     emscripten::function("readTrouble", +[](const std::string &reason) { return fill(tr("cannot read: {1}"), {reason}); });
     emscripten::constant("largestReport", static_cast<double>(largestReport));
-    emscripten::constant("studentVariant", studentVariant);
+    emscripten::constant("defaultVariant", defaultVariant);
     emscripten::constant("smallestVariant", smallestVariant);
     emscripten::constant("largestVariant", largestVariant);
 }

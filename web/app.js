@@ -41,7 +41,7 @@ function start(lab) {
   // bring the page back from its cache, and a new variant is a new start.
   const variantField = byId('variant');
   let session = new lab.Session();
-  let sessionVariant = lab.studentVariant;
+  let sessionVariant = lab.defaultVariant;
 
   function shownVariant() {
     const chosen = variantOf(variantField.value);
