@@ -217,7 +217,56 @@ std::string optionList()
     return list;
 }
 
-std::string helpFor(const CommandTable &table)
+const Option *findOption(std::string_view name)
+{
+    const auto option = std::find_if(std::begin(options), std::end(options),
+                                     [name](const Option &o) { return o.name == name; });
+    return option == std::end(options) ? nullptr : option;
+}
+
+// The options that do not go together: --check with --table, --check with
+// anything but one --variant or --roster, --require, --problems-only,
+// --encoding and --csv; --roster, --require and --problems-only without
+// --check; --csv without --table or --check.
+Failure checkCombination(const ConsoleRequest &request, std::span<const Option *const> given)
+{
+    const auto has = [&](OptionId id) {
+        return std::any_of(given.begin(), given.end(), [&](const Option *option) { return option->id == id; });
+    };
+    if (has(OptionId::Check) && has(OptionId::Table))
+        return UsageError{tr("options '--check' and '--table' do not go together")};
+    if (request.action == ConsoleRequest::Action::Check) {
+        constexpr OptionId withCheck[] = {OptionId::Check,        OptionId::Variant, OptionId::Encoding,
+                                          OptionId::Roster,       OptionId::Require, OptionId::ProblemsOnly,
+                                          OptionId::Max,          OptionId::Xlsx,    OptionId::Csv};
+        for (const Option *option : given) {
+            if (std::find(std::begin(withCheck), std::end(withCheck), option->id) == std::end(withCheck))
+                return UsageError{fill(tr("option '{1}' does not go with '--check'"), {option->name})};
+        }
+        if (request.variantCount() > 1)
+            return UsageError{tr("'--check' takes one variant at most")};
+        if (request.variantCount() == 1 && !request.roster.empty())
+            return UsageError{tr("options '--variant' and '--roster' do not go together: the roster names each variant")};
+    } else {
+        if (has(OptionId::Roster))
+            return UsageError{tr("option '--roster' goes only with '--check'")};
+        if (has(OptionId::Require))
+            return UsageError{tr("option '--require' goes only with '--check'")};
+        if (has(OptionId::ProblemsOnly))
+            return UsageError{tr("option '--problems-only' goes only with '--check'")};
+        if (has(OptionId::Max))
+            return UsageError{tr("option '--max' goes only with '--check'")};
+        if (has(OptionId::Xlsx))
+            return UsageError{tr("option '--xlsx' goes only with '--check'")};
+    }
+    if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
+        return UsageError{tr("option '--csv' goes only with '--table' or '--check'")};
+    return {};
+}
+
+} // namespace
+
+std::string consoleHelpText(const CommandTable &table)
 {
     std::string text = tr("Usage: cryptolab [OPTION]... COMMAND...\n"
                           "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
@@ -268,55 +317,6 @@ std::string helpFor(const CommandTable &table)
     return text;
 }
 
-const Option *findOption(std::string_view name)
-{
-    const auto option = std::find_if(std::begin(options), std::end(options),
-                                     [name](const Option &o) { return o.name == name; });
-    return option == std::end(options) ? nullptr : option;
-}
-
-// The options that do not go together: --check with --table, --check with
-// anything but one --variant or --roster, --require, --problems-only,
-// --encoding and --csv; --roster, --require and --problems-only without
-// --check; --csv without --table or --check.
-Failure checkCombination(const ConsoleRequest &request, std::span<const Option *const> given)
-{
-    const auto has = [&](OptionId id) {
-        return std::any_of(given.begin(), given.end(), [&](const Option *option) { return option->id == id; });
-    };
-    if (has(OptionId::Check) && has(OptionId::Table))
-        return UsageError{tr("options '--check' and '--table' do not go together")};
-    if (request.action == ConsoleRequest::Action::Check) {
-        constexpr OptionId withCheck[] = {OptionId::Check,        OptionId::Variant, OptionId::Encoding,
-                                          OptionId::Roster,       OptionId::Require, OptionId::ProblemsOnly,
-                                          OptionId::Max,          OptionId::Xlsx,    OptionId::Csv};
-        for (const Option *option : given) {
-            if (std::find(std::begin(withCheck), std::end(withCheck), option->id) == std::end(withCheck))
-                return UsageError{fill(tr("option '{1}' does not go with '--check'"), {option->name})};
-        }
-        if (request.variantCount() > 1)
-            return UsageError{tr("'--check' takes one variant at most")};
-        if (request.variantCount() == 1 && !request.roster.empty())
-            return UsageError{tr("options '--variant' and '--roster' do not go together: the roster names each variant")};
-    } else {
-        if (has(OptionId::Roster))
-            return UsageError{tr("option '--roster' goes only with '--check'")};
-        if (has(OptionId::Require))
-            return UsageError{tr("option '--require' goes only with '--check'")};
-        if (has(OptionId::ProblemsOnly))
-            return UsageError{tr("option '--problems-only' goes only with '--check'")};
-        if (has(OptionId::Max))
-            return UsageError{tr("option '--max' goes only with '--check'")};
-        if (has(OptionId::Xlsx))
-            return UsageError{tr("option '--xlsx' goes only with '--check'")};
-    }
-    if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
-        return UsageError{tr("option '--csv' goes only with '--table' or '--check'")};
-    return {};
-}
-
-} // namespace
-
 std::int64_t ConsoleRequest::variantCount() const
 {
     std::int64_t count = 0;
@@ -326,10 +326,6 @@ std::int64_t ConsoleRequest::variantCount() const
 }
 
 
-std::string consoleHelpText(const CommandTable &table)
-{
-    return helpFor(table);
-}
 
 std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTable &table,
                                                                std::span<const std::string_view> args)

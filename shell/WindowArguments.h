@@ -27,9 +27,9 @@ struct WindowRequest {
 // GNU programs, --help and --version win wherever they stand.
 std::variant<WindowRequest, UsageError> parseWindowArguments(std::span<const std::string_view> args);
 
-// What --help and --version print.
 // The window program's name, as its messages begin.
 inline constexpr std::string_view windowProgramName = "Project1";
 
+// What --help and --version print.
 std::string windowHelpText(const CommandTable &commands);
 std::string windowVersionText();
