@@ -310,7 +310,8 @@ Roster readRoster(std::string_view bytes)
             name = k;
     }
     if (file == std::string::npos || variant == std::string::npos) {
-        roster.trouble = std::string("1: ") + tr("the header row has no column 'file' or no column 'variant'");
+        roster.trouble = tr("the header row has no column 'file' or no column 'variant'");
+        roster.troubleLine = 1;
         return roster;
     }
     std::map<std::string, std::size_t, std::less<>> named; // file -> its row's line
@@ -351,8 +352,8 @@ Roster readRoster(std::string_view bytes)
 
 std::string rosterTrouble(std::string_view rosterName, const Roster &roster)
 {
-    const bool atLine = !roster.trouble.empty() && roster.trouble[0] >= '0' && roster.trouble[0] <= '9';
-    return shownName(rosterName) + (atLine ? ":" : ": ") + roster.trouble;
+    return shownName(rosterName) + (roster.troubleLine ? ":" + std::to_string(roster.troubleLine) : "") + ": "
+           + roster.trouble;
 }
 
 Roster::Row *rosterRow(Roster &roster, std::string_view report, std::vector<const Roster::Row *> *tied)

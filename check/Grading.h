@@ -38,7 +38,8 @@ struct Roster {
     // compares names: one look-up a report, however long the roster.
     std::unordered_map<std::string, std::vector<std::size_t>> rowsByStem;
     std::vector<RowTrouble> rowTroubles;
-    std::string trouble; // why the roster cannot be used at all, "LINE: what" when at a line
+    std::string trouble;         // why the roster cannot be used at all
+    std::size_t troubleLine = 0; // the line to blame for it, if one is
 };
 
 Roster readRoster(std::string_view bytes);

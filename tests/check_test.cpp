@@ -657,7 +657,7 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
         {"commas", "file,variant,name\nivanov.txt,97,Иванов\npetrova.txt,98,\"Петрова, А.\"\n", "", 2},
         {"semicolons, as a Russian spreadsheet writes", "\xEF\xBB\xBFИмя;file;Variant\r\nИванов;ivanov.txt;97\r\n;;\r\n", "", 1},
         {"Windows-1251", "name,file,variant\n\xC8\xE2\xE0\xED\xEE\xE2,ivanov.txt,97\n", "", 1},
-        {"no variant column", "file,name\nivanov.txt,Иванов\n", "1: the header row has no column 'file' or no column 'variant'", 0},
+        {"no variant column", "file,name\nivanov.txt,Иванов\n", "the header row has no column 'file' or no column 'variant'", 0},
         {"a variant out of range", "file,variant\nivanov.txt,97\npetrova.txt,100000\n", "", 1},
         {"headers in capitals, as a teacher types them", "№;ФИО;ВАРИАНТ;ФАЙЛ\n1;Иванов;97;ivanov.txt\n", "", 1},
         {"headers in Latin capitals", "FILE,VARIANT,NAME\nivanov.txt,97,Иванов\n", "", 1},
@@ -666,6 +666,8 @@ TEST(Grading, TheRosterNamesEachStudentsVariant)
     for (const auto &c : cases) {
         const Roster roster = readRoster(c.bytes);
         EXPECT_EQ(roster.trouble.substr(0, c.trouble.size()), c.trouble) << c.name;
+        EXPECT_EQ(rosterTrouble("group.csv", roster),
+                  c.trouble.empty() ? "group.csv: " : "group.csv:1: " + std::string(c.trouble)) << c.name;
         if (c.trouble.empty()) {
             EXPECT_EQ(roster.rows.size(), c.rows) << c.name;
         }
