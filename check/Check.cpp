@@ -36,9 +36,9 @@ private:
 // The lines a command prints from a generator's state, with their shapes,
 // and the state it leaves.
 struct Run {
-    // The lines are views into storage, which is never short enough to move
-    // with its text inside the object, so a run can move but not be copied.
-    std::string storage;
+    // The lines are views into storage, which stays where it is on the heap
+    // when the run moves, so a run can move but not be copied.
+    std::unique_ptr<const std::string> storage;
     std::vector<std::string_view> lines;
     std::vector<LineShape> shapes;
     Generator start;
@@ -71,11 +71,10 @@ Run simulate(const Command &command, Generator generator, std::int32_t variant, 
     run.start = generator;
     command.run(log, generator, variant);
     run.after = generator;
-    run.storage = std::move(log.storage);
-    run.storage.reserve(64); // on the heap, whatever its length
+    run.storage = std::make_unique<const std::string>(std::move(log.storage));
     std::size_t start = 0;
     for (const std::size_t end : log.ends) {
-        run.lines.emplace_back(run.storage.data() + start, end - start);
+        run.lines.emplace_back(run.storage->data() + start, end - start);
         start = end;
     }
     if (shapes == Shapes::Now)

@@ -35,6 +35,9 @@ bool showsBinary(std::string_view piece, bool utf16);
 class ReportText {
 public:
     ReportText(std::string_view bytes, ReportEncoding encoding);
+    // text() may view converted_, which a copy or a move would leave behind.
+    ReportText(const ReportText &) = delete;
+    ReportText &operator=(const ReportText &) = delete;
 
     const std::string &trouble() const { return trouble_; }
     std::string_view text() const { return text_; }
