@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace {
@@ -47,8 +48,9 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     std::string trouble;
     // The whole file in one piece of memory, as large as it is, when its
     // size can be told (not for a pipe or a device).
+    long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
+        size = std::ftell(file);
         if (size > 0 && static_cast<unsigned long>(size) <= largestReport)
             bytes.reserve(static_cast<std::size_t>(size));
         std::rewind(file);
@@ -61,6 +63,12 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
         const std::size_t got = std::fread(piece, 1, sizeof piece, file);
         const std::string_view fresh(piece, got);
         if (bytes.empty()) {
+            // Too large is said at the first piece, which shows the file can
+            // be read (a folder's size is no file's).
+            if (got > 0 && size > 0 && static_cast<unsigned long>(size) > largestReport) {
+                trouble = tooLargeTrouble();
+                break;
+            }
             utf16 = isMarkedUtf16(fresh);
             document = documentFormat(fresh) != DocumentFormat::Text;
         }
@@ -81,6 +89,22 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     }
     std::fclose(file);
     return trouble;
+}
+
+// Reads a report, as text or as a document, and checks it.
+void addReport(Grading &grading, const ConsoleStreams &streams, const std::string &name)
+{
+    std::string bytes;
+    std::string trouble = readReport(streams, name, bytes);
+    const DocumentFormat format = trouble.empty() ? documentFormat(bytes) : DocumentFormat::Text;
+    if (format == DocumentFormat::Text) {
+        grading.add(name, bytes, std::move(trouble));
+        return;
+    }
+    DocumentText document = documentText(bytes, format, largestReport);
+    bytes = {};
+    grading.add(name, document.text, std::move(document.trouble),
+                document.pageLayout ? ReportSource::PageLayout : ReportSource::Document);
 }
 
 // Checks every report in turn.
@@ -110,17 +134,13 @@ CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, c
 
     Grading grading(table, options, request.roster.empty() ? nullptr : &roster, request.roster);
     for (const std::string &name : request.reports) {
-        std::string bytes;
-        std::string trouble = readReport(streams, name, bytes);
-        const DocumentFormat format = trouble.empty() ? documentFormat(bytes) : DocumentFormat::Text;
-        if (format == DocumentFormat::Text) {
-            grading.add(name, bytes, std::move(trouble));
-            continue;
+        // A report too large for the memory there is is one trouble, and the
+        // others are still checked.
+        try {
+            addReport(grading, streams, name);
+        } catch (const std::bad_alloc &) {
+            grading.add(name, {}, tr("is too large for the memory this computer has left"));
         }
-        DocumentText document = documentText(bytes, format, largestReport);
-        bytes = {};
-        grading.add(name, document.text, std::move(document.trouble),
-                    document.pageLayout ? ReportSource::PageLayout : ReportSource::Document);
     }
 
     CheckStatus status = grading.status();

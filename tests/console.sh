@@ -170,6 +170,18 @@ expect 0 + - --check --variant 104 "$work/unicode.txt"
     fail "--check to /dev/full: $(cat "$work/err")"
 # No text at all ends at once, whatever its length.
 expect 2 - "^cryptolab: /dev/zero: is neither a text file nor a document of those read \(\.docx, \.odt, PDF\)$" --check /dev/zero
+# A report the memory cannot hold is one trouble, and the next is checked.
+# (AddressSanitizer reserves more address space than the limit allows.)
+if [ -z "${ASAN_OPTIONS:-}" ]; then
+    yes '' | head -c 300000000 >"$work/empty-lines.txt"
+    (ulimit -v 1200000; "$cryptolab" --check --variant 104 "$work/empty-lines.txt" "$work/right.txt") \
+        >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 2 ] && grep -qx "cryptolab: $work/empty-lines.txt: is too large for the memory this computer has left" \
+        "$work/err" && grep -q 'right.txt: variant 104' "$work/out" && pass ||
+        fail "a report past the memory: exit $status, $(cat "$work/err")"
+    rm -f "$work/empty-lines.txt"
+fi
 # The window's saved log of 10,000 DES clicks, 52 MB, checks as right.
 "$cryptolab" $(printf 'des %.0s' {1..10000}) >"$work/saved.txt"
 "$cryptolab" --check --variant 104 "$work/saved.txt" >"$work/out"
