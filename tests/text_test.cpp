@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -50,6 +51,20 @@ TEST(Quoted, ArgumentsAsOneLineOfPlainText)
     // Bytes that are not UTF-8 by their number, good sequences kept.
     EXPECT_EQ(quoted("\xFF\xD0\xAD\xD0"), "$'\\xFFЭ\\xD0'");
     EXPECT_EQ(quoted("\x7F"), "$'\\x7F'");
+}
+
+// A line a finding quotes is at most 200 characters, Cyrillic counted as
+// characters, and says how long it was.
+TEST(Quoted, ALongLineIsCutWithItsLength)
+{
+    EXPECT_EQ(quotedLine(std::string(200, 'x')), "'" + std::string(200, 'x') + "'");
+    std::string cyrillic;
+    for (int i = 0; i < 250; ++i)
+        cyrillic += "ж";
+    std::string first;
+    for (int i = 0; i < 200; ++i)
+        first += "ж";
+    EXPECT_EQ(quotedLine(cyrillic), "'" + first + "'… (250 characters in all)");
 }
 
 TEST(Latin, CaseIsIgnoredForLatinLettersOnly)

@@ -15,16 +15,33 @@ bool isPrintable(std::string_view text)
     });
 }
 
+// The characters of a line a finding shows: a line longer is cut, and its
+// length said, so that a finding stays one readable line whatever the line.
+constexpr std::size_t mostShown = 200;
+
 } // namespace
 
 std::string quotedLine(std::string_view line)
 {
+    // The line's first mostShown characters (UTF-8 lead bytes and others
+    // counted alike, so that bytes that are not UTF-8 are cut too).
+    std::size_t characters = 0, cut = line.size();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == mostShown)
+            cut = i;
+    }
+    const std::string_view shown = line.substr(0, cut);
+    const std::string rest = cut < line.size()
+                                 ? fill(tr(" ({1} characters in all)"), {std::to_string(characters)})
+                                 : std::string();
     // The quotation marks around a line of a report; «{1}» in Russian.
     constexpr const char *english = "'{1}'";
     const char *marks = tr("'{1}'");
-    if (std::string_view(marks) == english || !isPrintable(line))
-        return quoted(line);
-    return fill(marks, {line});
+    if (std::string_view(marks) == english || !isPrintable(shown))
+        return quoted(shown) + (rest.empty() ? "" : "…" + rest);
+    return fill(marks, {std::string(shown) + (rest.empty() ? "" : "…")}) + rest;
 }
 
 std::string quoted(std::string_view arg)
