@@ -70,53 +70,72 @@ Likeness shapeLikeness(const ShapedLine &expected, const ShapedLine &found, bool
 }
 
 // Whether the lines' shapes are alike, worked out once for each pair of
-// shapes (with where their words break, on which it also rests): a
-// protocol's rows of bits are many lines of one shape, and a report's
-// stretch compared with a protocol is most of its lines' pairs.
+// shapes (with where their words break, on which it also rests), and each
+// shape's text made only when a pair needs it: a protocol's rows of bits
+// are many lines of one shape, and a report's stretch compared with a
+// protocol is most of its lines' pairs.
 class AlikeShapes {
 public:
     AlikeShapes(const Lines &expected, const Lines &found)
     {
         expected_ = shapesOf(expected);
         found_ = shapesOf(found);
-        known_.assign(keys_.size() * keys_.size(), unknown);
-    }
-
-    const std::string &shapeText(bool expected, std::size_t line) const
-    {
-        return texts_[(expected ? expected_ : found_)[line]];
+        known_.assign(lines_.size() * lines_.size(), unknown);
+        texts_.resize(lines_.size());
     }
 
     bool operator()(const ShapedLine &want, std::size_t i, const ShapedLine &got, std::size_t j)
     {
         if (sameShape(want.shape, got.shape))
             return true;
-        std::int8_t &known = known_[expected_[i] * keys_.size() + found_[j]];
+        const std::size_t a = expected_[i], b = found_[j];
+        std::int8_t &known = known_[a * lines_.size() + b];
         if (known == unknown)
-            known = alikeShapes(want, got) ? 1 : 0;
+            known = alikeShapes({want.text, want.shape, text(a)}, {got.text, got.shape, text(b)}) ? 1 : 0;
         return known == 1;
     }
 
 private:
     static constexpr std::int8_t unknown = -1;
 
+    struct Key {
+        std::uint64_t shape, breaks;
+        std::uint32_t shapeLength, words;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &key) const
+        {
+            return static_cast<std::size_t>(key.shape * 0x9E3779B97F4A7C15u ^ key.breaks ^ key.shapeLength
+                                            ^ (std::uint64_t{key.words} << 32));
+        }
+    };
+
     std::vector<std::size_t> shapesOf(const Lines &lines)
     {
         std::vector<std::size_t> ids;
         ids.reserve(lines.size());
-        for (const std::string_view line : lines.text) {
-            std::string text = ::shapeText(line);
-            std::string key = text + '\n' + wordShapes(line);
-            const auto [at, fresh] = keys_.try_emplace(std::move(key), keys_.size());
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const LineShape &shape = lines.shapes[k];
+            const auto [at, fresh] =
+                keys_.try_emplace(Key{shape.shape, shape.breaks, shape.shapeLength, shape.words}, lines_.size());
             if (fresh)
-                texts_.push_back(std::move(text));
+                lines_.push_back(lines.text[k]);
             ids.push_back(at->second);
         }
         return ids;
     }
 
-    std::unordered_map<std::string, std::size_t> keys_; // a shape and its word breaks, and its number
-    std::vector<std::string> texts_;                     // the shape text of each number
+    std::string_view text(std::size_t id)
+    {
+        if (!texts_[id])
+            texts_[id] = shapeText(lines_[id]);
+        return *texts_[id];
+    }
+
+    std::unordered_map<Key, std::size_t, KeyHash> keys_; // a shape and its word breaks, and its number
+    std::vector<std::string_view> lines_;                // a line of each number
+    std::vector<std::optional<std::string>> texts_;      // its shape text, once made
     std::vector<std::size_t> expected_, found_;          // each line's number
     std::vector<std::int8_t> known_;
 };
@@ -159,10 +178,48 @@ std::optional<Alignment> sameShapesDiagonal(const Lines &expected, const Lines &
     return diagonal;
 }
 
+// Where in each row the table is worked out: the report lines j from lo(i)
+// to hi(i) for protocol line i, a band around the diagonal the alignment is
+// expected to keep to, or every line. Cells outside cost too much to take.
+struct Band {
+    std::size_t n, m;
+    std::ptrdiff_t diagonal = 0; // j - i where the band is centred, at its first row
+    std::ptrdiff_t drift = 0;    // how far the centre moves from the first row to the last
+    std::size_t width = 0;       // on either side of the centre; 0 for every line
+
+    bool whole() const { return width == 0; }
+    std::ptrdiff_t centre(std::size_t i) const
+    {
+        return diagonal + static_cast<std::ptrdiff_t>(i)
+               + (n == 0 ? 0 : drift * static_cast<std::ptrdiff_t>(i) / static_cast<std::ptrdiff_t>(n));
+    }
+    std::size_t lo(std::size_t i) const
+    {
+        if (whole())
+            return 0;
+        return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(centre(i) - static_cast<std::ptrdiff_t>(width), 0,
+                                                                   static_cast<std::ptrdiff_t>(m)));
+    }
+    std::size_t hi(std::size_t i) const
+    {
+        if (whole())
+            return m;
+        return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(centre(i) + static_cast<std::ptrdiff_t>(width), 0,
+                                                                   static_cast<std::ptrdiff_t>(m)));
+    }
+    // Whether a cell lies on an edge of the band that cuts the table, where
+    // a wider band might have found a cheaper way.
+    bool atEdge(std::size_t i, std::size_t j) const
+    {
+        return !whole() && ((j == lo(i) && j > 0) || (j == hi(i) && j < m));
+    }
+};
+
 // The table of least costs: cost(i, j) of the first i protocol lines
 // against the first j report lines, and the edit that reached it.
 struct CostTable {
     std::size_t n, m;
+    Band band;
     std::vector<Likeness> likeness; // of protocol line i and report line j, n by m
     std::vector<std::uint32_t> cost; // n + 1 by m + 1
     std::vector<Edit> edit;
@@ -172,17 +229,22 @@ struct CostTable {
     Edit how(std::size_t i, std::size_t j) const { return edit[i * (m + 1) + j]; }
 };
 
-// The third step: every line's likeness to every other, then the costs.
-CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, Match match)
+// The third step: the lines' likeness where the band needs it, then the
+// costs in the band.
+CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, Match match, const Band &band)
 {
     const std::size_t n = expected.size(), m = found.size(), width = m + 1;
-    CostTable table{n, m, std::vector<Likeness>(n * m), std::vector<std::uint32_t>((n + 1) * width, infinite),
-                    std::vector<Edit>((n + 1) * width, Edit::Kept)};
+    CostTable table{n, m, band, std::vector<Likeness>(n * m, Likeness::Unlike),
+                    std::vector<std::uint32_t>((n + 1) * width, infinite), std::vector<Edit>((n + 1) * width, Edit::Kept)};
     AlikeShapes alike(expected, found);
     for (std::size_t i = 0; i < n; ++i) {
-        const ShapedLine want{expected.text[i], expected.shapes[i], alike.shapeText(true, i)};
-        for (std::size_t j = 0; j < m; ++j) {
-            const ShapedLine got{found.text[j], found.shapes[j], alike.shapeText(false, j)};
+        const ShapedLine want{expected.text[i], expected.shapes[i], {}};
+        // Cell (i + 1, j + 1) takes this row's likeness, and a swap at
+        // (i + 2, j + 2) this row's at j + 1.
+        const std::size_t from = band.lo(i + 1) >= 2 ? band.lo(i + 1) - 2 : 0;
+        const std::size_t to = std::min(m, band.hi(std::min(n, i + 2)));
+        for (std::size_t j = from; j < to; ++j) {
+            const ShapedLine got{found.text[j], found.shapes[j], {}};
             const bool near = want.text != got.text && !want.shape.blank() && !got.shape.blank() && alike(want, i, got, j);
             table.likeness[i * m + j] = match == Match::Exact ? likenessOf(want, got, near) : shapeLikeness(want, got, near);
         }
@@ -197,7 +259,7 @@ CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, M
         }
     };
     for (std::size_t i = 0; i <= n; ++i) {
-        for (std::size_t j = 0; j <= m; ++j) {
+        for (std::size_t j = band.lo(i); j <= band.hi(i); ++j) {
             if (i == 0 && j == 0) {
                 at(0, 0) = 0;
                 continue;
@@ -223,8 +285,9 @@ CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, M
                 if (close(like(i - 2, j - 1)) && close(like(i - 1, j - 2)))
                     consider(i, j, at(i - 2, j - 2) + swapCost, Edit::Swapped);
             }
-            consider(i, j, at(i - 1, j) + lineOrEmpty(expected.shapes[i - 1]), Edit::Missing);
-            if (j >= 1)
+            if (at(i - 1, j) != infinite)
+                consider(i, j, at(i - 1, j) + lineOrEmpty(expected.shapes[i - 1]), Edit::Missing);
+            if (j >= 1 && at(i, j - 1) != infinite)
                 consider(i, j, at(i, j - 1) + lineOrEmpty(found.shapes[j - 1]), Edit::Added);
         }
     }
@@ -233,18 +296,23 @@ CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, M
 
 // The fourth: the edits, from the table's last row back to its first.
 // With loose ends the protocol ends where its last line costs least, and
-// begins wherever its first line was taken.
-Alignment backtrace(const CostTable &table, bool looseEnds)
+// begins wherever its first line was taken. Says whether the way back ran
+// along an edge of the band.
+Alignment backtrace(const CostTable &table, bool looseEnds, bool &atEdge)
 {
     Alignment alignment;
+    const Band &band = table.band;
     std::size_t i = table.n, j = table.m;
     if (looseEnds) {
-        for (std::size_t k = 0; k <= table.m; ++k)
-            if (table.at(table.n, k) < table.at(table.n, j) || (table.at(table.n, k) == table.at(table.n, j) && k < j))
+        j = band.lo(table.n);
+        for (std::size_t k = band.lo(table.n); k <= band.hi(table.n); ++k)
+            if (table.at(table.n, k) < table.at(table.n, j))
                 j = k;
     }
     alignment.end = j;
+    atEdge = false;
     while ((i > 0 || j > 0) && !(i == 0 && looseEnds)) {
+        atEdge = atEdge || band.atEdge(i, j);
         const Edit how = table.how(i, j);
         const std::size_t expectedTaken = how == Edit::Joined || how == Edit::Swapped ? 2 : how == Edit::Added ? 0 : 1;
         const std::size_t foundTaken = how == Edit::Broken || how == Edit::Swapped ? 2 : how == Edit::Missing ? 0 : 1;
@@ -293,16 +361,42 @@ void trimLooseEnds(Alignment &alignment, const Lines &expected, const Lines &fou
 
 } // namespace
 
-Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match)
+Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match,
+                std::optional<std::ptrdiff_t> diagonal)
 {
     if (!looseEnds) {
         if (std::optional<Alignment> same = identical(expected, found))
             return *same;
-        if (std::optional<Alignment> diagonal = sameShapesDiagonal(expected, found))
-            return *diagonal;
+        if (std::optional<Alignment> diagonalOnly = sameShapesDiagonal(expected, found))
+            return *diagonalOnly;
     }
-    Alignment alignment = backtrace(costTable(expected, found, looseEnds, match), looseEnds);
+    // The table in a band around the diagonal the alignment should keep to
+    // (from corner to corner, or from where the protocol is known to stand
+    // in the stretch), wide enough for a student's added or missing lines
+    // to move it; should the way back run along the band's edge, the band
+    // was too narrow there, and the table is made again twice as wide, and
+    // at last whole. A damaged protocol thus costs a few times a band, not
+    // the protocol's lines times the stretch's.
+    const std::size_t n = expected.size(), m = found.size();
+    constexpr std::size_t firstBand = 16;
+    Band band{n, m};
     if (looseEnds)
-        trimLooseEnds(alignment, expected, found, match);
-    return alignment;
+        band.diagonal = diagonal.value_or(0);
+    else
+        band.drift = static_cast<std::ptrdiff_t>(m) - static_cast<std::ptrdiff_t>(n);
+    // With loose ends and nowhere known to centre on: the whole table.
+    band.width = looseEnds && !diagonal ? 0 : firstBand;
+    for (;;) {
+        if (band.width >= n + m)
+            band.width = 0;
+        bool atEdge = false;
+        Alignment alignment = backtrace(costTable(expected, found, looseEnds, match, band), looseEnds, atEdge);
+        if (atEdge && !band.whole()) {
+            band.width *= 2;
+            continue;
+        }
+        if (looseEnds)
+            trimLooseEnds(alignment, expected, found, match);
+        return alignment;
+    }
 }

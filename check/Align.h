@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -50,4 +51,7 @@ enum class Match { Exact, Shapes };
 // after the protocol cost nothing and the alignment takes only those between
 // (a protocol found inside a report); else it takes every line. Of equal
 // costs, lines kept win over lines missing and added.
-Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match = Match::Exact);
+// With loose ends, diagonal is where the protocol is known to stand in the
+// stretch, as report line less protocol line (a signpost's), if it is.
+Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match = Match::Exact,
+                std::optional<std::ptrdiff_t> diagonal = std::nullopt);

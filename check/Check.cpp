@@ -378,7 +378,9 @@ private:
                 reached = next->position;
         }
         const Lines stretch{std::span(lines_).subspan(first, last - first), std::span(shapes_).subspan(first, last - first)};
-        const Alignment alignment = align(protocol.view(), stretch, true, Match::Shapes);
+        const Alignment alignment =
+            align(protocol.view(), stretch, true, Match::Shapes,
+                  static_cast<std::ptrdiff_t>(at - first) - static_cast<std::ptrdiff_t>(signpost.position));
         Block block{signpost.protocol, first + alignment.first, first + alignment.end, std::vector<std::size_t>(length, none)};
         std::size_t shown = 0;
         for (const Step &step : alignment.steps) {

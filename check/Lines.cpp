@@ -1,6 +1,8 @@
 #include "Lines.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -116,6 +118,7 @@ LineShape shapeOf(std::string_view line)
         }
         if (!inWord) {
             ++shape.words;
+            shape.breaks = shape.breaks * base + shape.shapeLength + 1;
             inWord = true;
         }
         if (isDigit(c) || (c == '-' && isSign(line, i))) {
@@ -181,6 +184,22 @@ bool withinDistance(const Sequence &first, const Sequence &second, std::size_t b
         return false;
     if (lengthA == 0 || lengthB == 0)
         return true; // the longer's rest, within the bound as just seen
+    // A bound from below, for bytes: an edit changes the count of at most
+    // two kinds of byte by one each, so half the difference of the counts
+    // is at most the distance. Most pairs of a protocol's lines and a
+    // report's are told apart by it, without the table.
+    if constexpr (std::is_same_v<Sequence, std::string_view>) {
+        std::array<int, 64> counts{};
+        for (std::size_t k = start; k < endA; ++k)
+            ++counts[static_cast<unsigned char>(first[k]) & 63];
+        for (std::size_t k = start; k < endB; ++k)
+            --counts[static_cast<unsigned char>(second[k]) & 63];
+        std::size_t difference = 0;
+        for (const int count : counts)
+            difference += static_cast<std::size_t>(count < 0 ? -count : count);
+        if (difference > 2 * bound)
+            return false;
+    }
     const auto a = [&](std::size_t i) -> const auto & { return first[start + i]; };
     const auto b = [&](std::size_t j) -> const auto & { return second[start + j]; };
     const std::size_t far = bound + 1;

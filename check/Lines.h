@@ -22,6 +22,7 @@ struct LineShape {
     std::uint32_t shapeLength = 0; // bytes
     std::uint32_t numberCount = 0; // characters of the numbers, and one before each
     std::uint32_t words = 0; // runs of other than blanks
+    std::uint64_t breaks = 0; // where in the shape its words begin, hashed
 
     bool blank() const { return shapeLength == 0 && numberCount == 0; }
 };
