@@ -6,4 +6,4 @@ source=$1 pot=$2
 cd "$source"
 xgettext --from-code=UTF-8 --language=C++ --keyword=tr --keyword=trn:1,2 --keyword=N_ --no-wrap \
     --package-name=cryptolab --omit-header -o "$pot" \
-    $(find log text des pubkey commands check documents console shell web -maxdepth 1 -name '*.cpp' -o -name '*.h' | sort)
+    $(find $(awk '/^[a-z]/ { print $1 }' cmake/layers.txt) -maxdepth 1 -name '*.cpp' -o -name '*.h' | sort)
