@@ -1,20 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// CSV as spreadsheets write it and read it back: the records of a roster,
+// and the fields of the sheets the program writes.
+
+// The records of a CSV text, each a list of fields, with the line each
+// starts on; quoted fields may hold the delimiter, quotes doubled and line
+// breaks.
+struct CsvRecord {
+    std::vector<std::string> fields;
+    std::size_t line;
+    bool unclosedQuote = false; // a quote opened in it runs to the end of the text
+};
+
+std::vector<CsvRecord> csvRecords(std::string_view text, char delimiter);
 
 // Whether text is a number as the program writes one: an optional sign,
 // decimal digits, maybe a fraction.
-inline bool isWrittenNumber(std::string_view text)
-{
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-        text.remove_prefix(1);
-    const std::size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? "0" : text.substr(point + 1);
-    return !whole.empty() && !fraction.empty() && whole.find_first_not_of("0123456789") == std::string_view::npos &&
-           fraction.find_first_not_of("0123456789") == std::string_view::npos;
-}
+bool isWrittenNumber(std::string_view text);
 
 // A field of a CSV record as RFC 4180 writes it: in double quotes, doubled
 // inside, when it holds a comma, a quote or a line break.
@@ -25,17 +32,4 @@ inline bool isWrittenNumber(std::string_view text)
 // '-', '@', a tab or a carriage return and is not a number gets a leading
 // apostrophe, as OWASP's advice on CSV injection has it, and is quoted: the
 // spreadsheet shows it as text.
-inline std::string csvField(std::string_view text)
-{
-    const bool formulaLike =
-        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos && !isWrittenNumber(text);
-    if (!formulaLike && text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string field = formulaLike ? "\"'" : "\"";
-    for (const char c : text) {
-        if (c == '"')
-            field += '"';
-        field += c;
-    }
-    return field + "\"";
-}
+std::string csvField(std::string_view text);

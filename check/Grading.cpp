@@ -24,77 +24,6 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// The records of a CSV text, each a list of fields, with the line each
-// starts on; quoted fields may hold the delimiter, quotes doubled and line
-// breaks.
-struct Record {
-    std::vector<std::string> fields;
-    std::size_t line;
-    bool unclosedQuote = false; // a quote opened in it runs to the end of the text
-};
-
-std::vector<Record> csvRecords(std::string_view text, char delimiter)
-{
-    std::vector<Record> records;
-    std::size_t line = 1;
-    Record record{{std::string()}, line};
-    bool quoted = false, any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                record.fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                if (c == '\n')
-                    ++line;
-                record.fields.back() += c;
-            }
-            continue;
-        }
-        if (c == '"') {
-            quoted = any = true;
-        } else if (c == delimiter) {
-            record.fields.emplace_back();
-            any = true;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            if (any || !record.fields.back().empty())
-                records.push_back(std::move(record));
-            record = {{std::string()}, ++line};
-            any = false;
-        } else {
-            record.fields.back() += c;
-            any = true;
-        }
-    }
-    if (quoted) {
-        // A quote never closed would take every line after its own: the
-        // record is said broken, and the text is read again from the line
-        // after the one it began on.
-        const std::size_t begun = record.line;
-        std::size_t after = 0; // where the line after the record's first begins
-        for (std::size_t l = 0; l < begun && after != std::string_view::npos; ++l) {
-            const std::size_t end = text.find('\n', after);
-            after = end == std::string_view::npos ? end : end + 1;
-        }
-        records.push_back({{}, begun, true});
-        if (after != std::string_view::npos) {
-            for (Record &later : csvRecords(text.substr(after), delimiter)) {
-                later.line += begun;
-                records.push_back(std::move(later));
-            }
-        }
-        return records;
-    }
-    if (any || !record.fields.back().empty())
-        records.push_back(std::move(record));
-    return records;
-}
-
 // A path's folders and file, as a roster and a command line spell the same
 // file in several ways: "./g2/ivanov.txt", "g2//ivanov.txt", "g2\\ivanov.txt".
 std::vector<std::string_view> pathParts(std::string_view path)
@@ -290,7 +219,7 @@ Roster readRoster(std::string_view bytes)
     const std::string_view all = text.text();
     const std::string_view header = all.substr(0, all.find_first_of("\r\n"));
     const char delimiter = header.find(';') != std::string_view::npos && header.find(',') == std::string_view::npos ? ';' : ',';
-    const std::vector<Record> records = csvRecords(all, delimiter);
+    const std::vector<CsvRecord> records = csvRecords(all, delimiter);
     if (records.empty()) {
         roster.trouble = tr("is empty");
         return roster;
@@ -316,7 +245,7 @@ Roster readRoster(std::string_view bytes)
     }
     std::map<std::string, std::size_t, std::less<>> named; // file -> its row's line
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const Record &record = records[r];
+        const CsvRecord &record = records[r];
         if (record.unclosedQuote) {
             roster.rowTroubles.push_back({record.line, tr("a quote opened in this row is never closed")});
             continue;
