@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Align.h"
+#include "Lines.h"
+#include "commands/Commands.h"
+#include "pubkey/Generator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// What a checker works out once for many reports: each protocol's lines as
+// the program prints them, their shapes, and the lines that signpost a
+// protocol in a report; and the run of a command from a generator's state,
+// which it works out for each block.
+
+// The lines a command prints from a generator's state, with their shapes,
+// and the state it leaves.
+struct Run {
+    // The lines are views into storage, which stays where it is on the heap
+    // when the run moves, so a run can move but not be copied.
+    std::unique_ptr<const std::string> storage;
+    std::vector<std::string_view> lines;
+    std::vector<LineShape> shapes;
+    Generator start;
+    Generator after;
+
+    Run() = default;
+    Run(Run &&) = default;
+    Run &operator=(Run &&) = default;
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+    Lines view() const { return {lines, shapes}; }
+
+    void addShapes()
+    {
+        shapes.clear();
+        for (const std::string_view line : lines)
+            shapes.push_back(shapeOf(line));
+    }
+};
+
+// The lines with their shapes, or, later, without: a block that is the
+// protocol as printed needs none, and most blocks are.
+enum class Shapes { Now, Later };
+
+Run simulate(const Command &command, Generator generator, std::int32_t variant, Shapes shapes = Shapes::Now);
+
+// A lone line is too weak a sign of a protocol; three of its lines in order
+// are one, even of a protocol cut short.
+inline constexpr std::size_t fewestLinesOfABlock = 3;
+// A protocol's line that no other protocol has, and that is long enough not
+// to turn up in a student's notes, starts the search for a block.
+inline constexpr std::uint32_t shortestSignpost = 4;
+// How far before its first signpost a block may begin: its lines above the
+// signpost, and a few more a student broke or added.
+inline constexpr std::size_t leadingSlack = 16;
+
+// The protocols a report may hold: each checked command's lines from a fresh
+// start for the student's variant. Lines of the same shape stand in every
+// variant's protocol at the same place.
+struct ProtocolShapes {
+    struct Signpost {
+        std::size_t protocol;
+        std::size_t position;
+    };
+    std::vector<Run> protocols;
+    std::vector<const Command *> commands;
+    std::unordered_map<std::uint64_t, Signpost> signposts;
+    std::vector<const Command *> drawing; // the commands that draw from the generator
+    // For each protocol, the shapes of its lines but the empty ones, as
+    // shapeKey gives them: what a line beside a block must have to be one
+    // of the block's.
+    std::vector<std::unordered_set<std::uint64_t>> lineShapes;
+
+    static std::uint64_t shapeKey(const LineShape &shape) { return shape.shape ^ shape.shapeLength; }
+
+    explicit ProtocolShapes(const CommandTable &table);
+
+    // The signpost of a line of this shape, if it is one.
+    const Signpost *signpost(const LineShape &shape) const;
+};
+
+// A protocol found in the report: its lines [begin, end), and for each line
+// of the protocol the report's line that shows it, or none.
+struct Block {
+    std::size_t protocol;
+    std::size_t begin;
+    std::size_t end;
+    std::vector<std::size_t> shownAt;
+};
+
+inline constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+// "variant 97", or "variant 97 modulo 256" for one shown reduced.
+std::string variantText(std::int64_t variant, std::int32_t modulus);
+// Whether two variants are the same modulo modulus (0: as they are).
+bool sameVariant(std::int64_t a, std::int64_t b, std::int32_t modulus);
+// A variant modulo modulus, from 0 (as it is for 0).
+std::int64_t reduced(std::int64_t variant, std::int32_t modulus);

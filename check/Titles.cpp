@@ -1,0 +1,77 @@
+#include "Titles.h"
+
+#include "commands/Commands.h"
+#include "text/CaseFolding.h"
+
+#include <cctype>
+#include <variant>
+
+// A title's variant: "Вариант 97", "вариант: 97", "Вариант № 97",
+// "вариант №97", "Вариант – 97", "Вариант - 97", "Вариант (97)", "Вар. 97",
+// "Вариант N 97", "Вариант No. 97", "Номер варианта — 97", "Variant 97", in
+// any case: the student's own variant, as a title names it. A minus sign
+// is the number's only when the digits follow it at once ("Вариант -42").
+std::optional<std::int32_t> titleVariant(std::string_view line)
+{
+    const std::string lower = lowerCase(line);
+    const std::string_view text(lower);
+    const auto isLetter = [&](std::size_t at) {
+        return at < text.size() && (static_cast<unsigned char>(text[at]) >= 0x80 || std::isalpha(static_cast<unsigned char>(text[at])));
+    };
+    // The separators a title puts between the word and the number: blanks,
+    // punctuation, "№", "N", "No", the dashes.
+    const auto skipSeparators = [&](std::size_t at) {
+        for (;;) {
+            if (text.compare(at, 3, "№") == 0 || text.compare(at, 3, "\xE2\x80\x93") == 0
+                || text.compare(at, 3, "\xE2\x80\x94") == 0) {
+                at += 3;
+            } else if (at < text.size()
+                       && (std::string_view(" \t:#.=(").find(text[at]) != std::string_view::npos
+                           || (text[at] == '-' && !(at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9')))) {
+                ++at;
+            } else if (text.compare(at, 2, "no") == 0 && !isLetter(at + 2)) {
+                at += 2;
+            } else if (text.compare(at, 1, "n") == 0 && !isLetter(at + 1)) {
+                at += 1;
+            } else {
+                return at;
+            }
+        }
+    };
+    for (const std::string_view word : {std::string_view("вар"), std::string_view("var")}) {
+        for (std::size_t found = text.find(word); found != std::string_view::npos; found = text.find(word, found + 1)) {
+            if (found > 0 && isLetter(found - 1))
+                continue; // inside another word
+            std::size_t at = found + word.size();
+            // The word's ending ("вариант", "варианта", "variant").
+            while (isLetter(at) && text.compare(at, 3, "№") != 0)
+                ++at;
+            const std::string_view whole = text.substr(found, at - found);
+            if (!(whole == "вар" || whole == "вариант" || whole == "варианта" || whole == "var" || whole == "variant"))
+                continue;
+            at = skipSeparators(at);
+            std::size_t end = at + (at < text.size() && text[at] == '-' ? 1 : 0);
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            const auto variant = parseVariant(text.substr(at, end - at));
+            if (const auto *number = std::get_if<std::int32_t>(&variant))
+                return *number;
+        }
+    }
+    return {};
+}
+
+// Whether a line begins as a title naming the variant does ("Вариант",
+// "Вар.", "Номер варианта", "Variant"), whether or not a number follows.
+bool looksLikeVariantTitle(std::string_view line)
+{
+    const std::string lower = lowerCase(line);
+    std::string_view text(lower);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    for (const std::string_view start : {"вариант", "вар.", "номер варианта", "мой вариант", "variant"})
+        if (text.starts_with(start))
+            return true;
+    return false;
+}
+
