@@ -3,6 +3,7 @@
 #include "Align.h"
 #include "Lines.h"
 #include "Templates.h"
+#include "Blocks.h"
 #include "Titles.h"
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
@@ -32,7 +33,7 @@ public:
     ReportCheck run()
     {
         ReportCheck result;
-        const std::vector<Block> blocks = findBlocks();
+        const std::vector<Block> blocks = findBlocks(templates_, {lines_, shapes_});
         if (blocks.empty()) {
             result.trouble = tr("holds no protocol");
             return result;
@@ -88,85 +89,6 @@ private:
     void note(std::size_t index, std::string_view text)
     {
         findings_.push_back({index + 1, true, noteText(text)});
-    }
-
-    // Protocols are found by their whole shape: a signpost line suggests a
-    // block, and it is one when enough of the protocol's lines stand around
-    // it in order, whatever became of its first line.
-    std::vector<Block> findBlocks() const
-    {
-        std::vector<Block> blocks;
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (i < from)
-                continue;
-            const ProtocolShapes::Signpost *signpost = templates_.signpost(shapes_[i]);
-            if (!signpost)
-                continue;
-            if (std::optional<Block> block = blockAround(i, *signpost, from)) {
-                from = block->end;
-                i = from - 1;
-                blocks.push_back(std::move(*block));
-            }
-        }
-        return blocks;
-    }
-
-    std::optional<Block> blockAround(std::size_t at, const ProtocolShapes::Signpost &signpost, std::size_t from) const
-    {
-        const Run &protocol = templates_.protocols[signpost.protocol];
-        const std::size_t length = protocol.lines.size();
-        // The protocol as the program prints it, maybe without the empty
-        // lines it ends with at the end of the report.
-        if (at >= from + signpost.position) {
-            const std::size_t begin = at - signpost.position;
-            std::size_t shown = length;
-            while (shown > 0 && begin + shown > lines_.size() && protocol.shapes[shown - 1].blank())
-                --shown;
-            bool same = begin + shown <= lines_.size();
-            for (std::size_t p = 0; same && p < shown; ++p)
-                same = protocol.shapes[p].shape == shapes_[begin + p].shape
-                       && protocol.shapes[p].shapeLength == shapes_[begin + p].shapeLength;
-            if (same) {
-                Block block{signpost.protocol, begin, begin + shown, std::vector<std::size_t>(length, none)};
-                for (std::size_t p = 0; p < shown; ++p)
-                    block.shownAt[p] = begin + p;
-                return block;
-            }
-        }
-        // Else the protocol aligned with the lines around the signpost, up to
-        // where another protocol's signpost, or this one's again, shows that
-        // the next block begins.
-        const std::size_t first = std::max(from, at > signpost.position + leadingSlack
-                                                     ? at - signpost.position - leadingSlack
-                                                     : std::size_t{0});
-        std::size_t last = std::min(lines_.size(), at + 2 * length + leadingSlack);
-        std::size_t reached = signpost.position;
-        for (std::size_t j = at + 1; j < last; ++j) {
-            const ProtocolShapes::Signpost *next = templates_.signpost(shapes_[j]);
-            if (next && (next->protocol != signpost.protocol || next->position <= reached)) {
-                last = j;
-                break;
-            }
-            if (next)
-                reached = next->position;
-        }
-        const Lines stretch{std::span(lines_).subspan(first, last - first), std::span(shapes_).subspan(first, last - first)};
-        const Alignment alignment =
-            align(protocol.view(), stretch, true, Match::Shapes,
-                  static_cast<std::ptrdiff_t>(at - first) - static_cast<std::ptrdiff_t>(signpost.position));
-        Block block{signpost.protocol, first + alignment.first, first + alignment.end, std::vector<std::size_t>(length, none)};
-        std::size_t shown = 0;
-        for (const Step &step : alignment.steps) {
-            if (step.edit == Edit::Kept || step.edit == Edit::Broken) {
-                block.shownAt[step.expected] = first + step.found;
-                if (!protocol.shapes[step.expected].blank())
-                    ++shown;
-            }
-        }
-        if (shown < fewestLinesOfABlock || block.shownAt[signpost.position] != at)
-            return {};
-        return block;
     }
 
     // The student's variant as a title before the first protocol names it;

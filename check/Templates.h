@@ -87,15 +87,6 @@ struct ProtocolShapes {
     const Signpost *signpost(const LineShape &shape) const;
 };
 
-// A protocol found in the report: its lines [begin, end), and for each line
-// of the protocol the report's line that shows it, or none.
-struct Block {
-    std::size_t protocol;
-    std::size_t begin;
-    std::size_t end;
-    std::vector<std::size_t> shownAt;
-};
-
 inline constexpr std::size_t none = static_cast<std::size_t>(-1);
 
 // "variant 97", or "variant 97 modulo 256" for one shown reduced.

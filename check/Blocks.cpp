@@ -1,0 +1,86 @@
+#include "Blocks.h"
+
+#include <algorithm>
+
+namespace {
+
+// The block that the signpost at line at stands in, if enough of its
+// protocol's lines stand around it.
+std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &report, std::size_t at,
+                                 const ProtocolShapes::Signpost &signpost, std::size_t from)
+{
+    const Run &protocol = templates.protocols[signpost.protocol];
+    const std::size_t length = protocol.lines.size();
+    // The protocol as the program prints it, maybe without the empty
+    // lines it ends with at the end of the report.
+    if (at >= from + signpost.position) {
+        const std::size_t begin = at - signpost.position;
+        std::size_t shown = length;
+        while (shown > 0 && begin + shown > report.size() && protocol.shapes[shown - 1].blank())
+            --shown;
+        bool same = begin + shown <= report.size();
+        for (std::size_t p = 0; same && p < shown; ++p)
+            same = protocol.shapes[p].shape == report.shapes[begin + p].shape
+                   && protocol.shapes[p].shapeLength == report.shapes[begin + p].shapeLength;
+        if (same) {
+            Block block{signpost.protocol, begin, begin + shown, std::vector<std::size_t>(length, none)};
+            for (std::size_t p = 0; p < shown; ++p)
+                block.shownAt[p] = begin + p;
+            return block;
+        }
+    }
+    // Else the protocol aligned with the lines around the signpost, up to
+    // where another protocol's signpost, or this one's again, shows that
+    // the next block begins.
+    const std::size_t first = std::max(from, at > signpost.position + leadingSlack
+                                                 ? at - signpost.position - leadingSlack
+                                                 : std::size_t{0});
+    std::size_t last = std::min(report.size(), at + 2 * length + leadingSlack);
+    std::size_t reached = signpost.position;
+    for (std::size_t j = at + 1; j < last; ++j) {
+        const ProtocolShapes::Signpost *next = templates.signpost(report.shapes[j]);
+        if (next && (next->protocol != signpost.protocol || next->position <= reached)) {
+            last = j;
+            break;
+        }
+        if (next)
+            reached = next->position;
+    }
+    const Lines stretch{report.text.subspan(first, last - first), report.shapes.subspan(first, last - first)};
+    const Alignment alignment =
+        align(protocol.view(), stretch, true, Match::Shapes,
+              static_cast<std::ptrdiff_t>(at - first) - static_cast<std::ptrdiff_t>(signpost.position));
+    Block block{signpost.protocol, first + alignment.first, first + alignment.end, std::vector<std::size_t>(length, none)};
+    std::size_t shown = 0;
+    for (const Step &step : alignment.steps) {
+        if (step.edit == Edit::Kept || step.edit == Edit::Broken) {
+            block.shownAt[step.expected] = first + step.found;
+            if (!protocol.shapes[step.expected].blank())
+                ++shown;
+        }
+    }
+    if (shown < fewestLinesOfABlock || block.shownAt[signpost.position] != at)
+        return {};
+    return block;
+}
+
+} // namespace
+
+std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &report)
+{
+    std::vector<Block> blocks;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        if (i < from)
+            continue;
+        const ProtocolShapes::Signpost *signpost = templates.signpost(report.shapes[i]);
+        if (!signpost)
+            continue;
+        if (std::optional<Block> block = blockAround(templates, report, i, *signpost, from)) {
+            from = block->end;
+            i = from - 1;
+            blocks.push_back(std::move(*block));
+        }
+    }
+    return blocks;
+}

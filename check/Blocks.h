@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Templates.h"
+
+#include <cstddef>
+#include <vector>
+
+// Recognising the protocols in a report by their shapes, the first stage of
+// a check: what the later ones compare, line by line.
+
+// A protocol found in the report: its lines [begin, end), and for each line
+// of the protocol the report's line that shows it, or none.
+struct Block {
+    std::size_t protocol;
+    std::size_t begin;
+    std::size_t end;
+    std::vector<std::size_t> shownAt;
+};
+
+// Protocols are found by their whole shape: a signpost line suggests a
+// block, and it is one when enough of the protocol's lines stand around
+// it in order, whatever became of its first line.
+std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &report);
