@@ -4,6 +4,7 @@
 #include "Lines.h"
 #include "Templates.h"
 #include "Blocks.h"
+#include "Draws.h"
 #include "Titles.h"
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
@@ -274,190 +275,53 @@ private:
         return shown;
     }
 
-    // Whether the command's draw lines from the generator's state are the
-    // report's: the lines are only counted and the draw lines compared,
-    // which makes trying a place of the sequence several times cheaper than
-    // working the whole protocol.
-    // With slips, that many draw lines may differ (a mistyped draw), so long
-    // as two more agree.
-    bool drawsAgreeFrom(const Command &command, Generator generator, std::int32_t variant,
-                        const std::vector<std::size_t> &shown, std::size_t slips = 0) const
+    // The note that says where a block's draws come from.
+    void noteDraws(const DrawsFound &found, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
+                   std::size_t begin)
     {
-        class DrawLinesLog final : public Log {
-        public:
-            DrawLinesLog(const OneReport &checker, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
-                         std::size_t slips)
-                : checker_(checker), traits_(traits), shown_(shown), slips_(slips)
-            {
-            }
-            std::size_t compared = 0;
-            std::size_t differing = 0;
-
-        private:
-            void append(std::string_view line) override
-            {
-                const std::size_t position = lines_++;
-                if (differing > slips_ || position >= shown_.size() || shown_[position] == none)
-                    return;
-                for (const DrawLine &draw : traits_.draws) {
-                    if (draw.position == position) {
-                        ++compared;
-                        if (!sameNumbers(shapeOf(line), checker_.shapes_[shown_[position]]))
-                            ++differing;
-                    }
-                }
-            }
-            const OneReport &checker_;
-            const ProtocolTraits &traits_;
-            const std::vector<std::size_t> &shown_;
-            std::size_t slips_;
-            std::size_t lines_ = 0;
-        } log(*this, *command.traits, shown, slips);
-        command.run(log, generator, variant);
-        return log.compared != 0 && log.differing <= slips && log.compared >= log.differing + (slips == 0 ? 1 : 2);
-    }
-
-    struct Earlier {
-        std::size_t line;
-        Generator start;
-    };
-
-    // Where in the generator's sequence a block's draws come from when they
-    // are not where the clicks before it put them: a few clicks later (taken
-    // back with undo), after a new start and a few clicks, or as an earlier
-    // block's (a new start, or the block copied). Each is tried a fixed
-    // number of times, so a report's check stays linear in its length.
-    using EarlierDraws = std::unordered_map<std::uint64_t, Earlier>;
-
-    // The places where every draw agrees are tried first, then those where
-    // all but one do (a restart with one draw mistyped: that one is a
-    // problem, the rest are a restart's).
-    std::optional<Run> findDraws(const Block &block, std::int32_t variant, const Generator &state,
-                                 const std::vector<std::size_t> &shown, std::uint64_t signature,
-                                 const EarlierDraws &earlier)
-    {
-        for (const std::size_t slips : {0, 1})
-            if (std::optional<Run> run = findDrawsWith(block, variant, state, shown, signature, earlier, slips))
-                return run;
-        return {};
-    }
-
-    std::optional<Run> findDrawsWith(const Block &block, std::int32_t variant, const Generator &state,
-                                     const std::vector<std::size_t> &shown, std::uint64_t signature,
-                                     const EarlierDraws &earlier, std::size_t slips)
-    {
-        const Command &command = *templates_.commands[block.protocol];
-        const ProtocolTraits &traits = *command.traits;
-        constexpr std::size_t mostClicks = 4;
-        const std::size_t kinds = templates_.drawing.size();
-        std::vector<const Command *> clicks;
-        // Breadth first, so that the fewest clicks win; each level's states
-        // come from the level before by one click more.
-        const auto afterClicks = [&](const Generator &start, std::size_t fewest) -> std::optional<Run> {
-            if (kinds == 0)
-                return {};
-            struct Place {
-                Generator generator;
-                std::vector<const Command *> clicks;
-            };
-            std::vector<Place> level{{start, {}}};
-            for (std::size_t count = 0; count <= mostClicks; ++count) {
-                if (count >= fewest) {
-                    for (const Place &place : level) {
-                        if (drawsAgreeFrom(command, place.generator, variant, shown, slips)) {
-                            clicks = place.clicks;
-                            return simulate(command, place.generator, variant);
-                        }
-                    }
-                }
-                if (count == mostClicks)
-                    break;
-                std::vector<Place> next;
-                next.reserve(level.size() * kinds);
-                for (const Place &place : level) {
-                    for (const Command *click : templates_.drawing) {
-                        Place further = place;
-                        NullLog log;
-                        click->run(log, further.generator, variant);
-                        further.clicks.push_back(click);
-                        next.push_back(std::move(further));
-                    }
-                }
-                level = std::move(next);
-            }
-            return {};
-        };
-        // The clicks left out: all of one command, counted, or a list.
-        const auto sameClicks = [&] {
-            return std::all_of(clicks.begin(), clicks.end(), [&](const Command *c) { return c == clicks.front(); });
-        };
-        const auto clickList = [&] {
-            std::string list;
-            for (const Command *click : clicks)
-                list += std::string(list.empty() ? "" : ", ") + std::string(click->caption);
-            return list;
-        };
-        const auto count = [&] { return std::to_string(clicks.size()); };
-        const std::size_t at = firstDrawLine(traits, shown, block.begin);
-        if (std::optional<Run> run = afterClicks(state, 1)) {
-            if (sameClicks())
+        const std::vector<const Command *> &clicks = found.clicks;
+        const bool sameClicks =
+            std::all_of(clicks.begin(), clicks.end(), [&](const Command *c) { return c == clicks.front(); });
+        std::string list;
+        for (const Command *click : clicks)
+            list += std::string(list.empty() ? "" : ", ") + std::string(click->caption);
+        const std::string count = std::to_string(clicks.size());
+        const std::size_t at = firstDrawLine(traits, shown, begin);
+        switch (found.from) {
+        case DrawsFound::From::LaterClicks:
+            if (sameClicks)
                 note(at, fill(trn("the draws are those of a fresh start after {1} more {2} click than the report shows "
                                   "before this block (taken back with undo?)",
                                   "the draws are those of a fresh start after {1} more {2} clicks than the report shows "
                                   "before this block (taken back with undo?)",
                                   clicks.size()),
-                              {count(), clicks.front()->caption}));
+                              {count, clicks.front()->caption}));
             else
                 note(at, fill(tr("the draws are those of a fresh start after more clicks ({1}) than the report shows "
                                  "before this block (taken back with undo?)"),
-                              {clickList()}));
-            return run;
-        }
-        if (std::optional<Run> run = afterClicks(Generator{}, 0)) {
+                              {list}));
+            break;
+        case DrawsFound::From::Restart:
             if (clicks.empty())
                 note(at, tr("the draws are those of the program started again just before this block"));
-            else if (sameClicks())
+            else if (sameClicks)
                 note(at, fill(trn("the draws are those of the program started again just before this block, then {1} {2} "
                                   "click",
                                   "the draws are those of the program started again just before this block, then {1} {2} "
                                   "clicks",
                                   clicks.size()),
-                              {count(), clicks.front()->caption}));
+                              {count, clicks.front()->caption}));
             else
                 note(at, fill(tr("the draws are those of the program started again just before this block, then the "
                                  "clicks {1}"),
-                              {clickList()}));
-            return run;
-        }
-        if (const auto same = earlier.find(signature);
-            same != earlier.end() && drawsAgreeFrom(command, same->second.start, variant, shown, slips)) {
+                              {list}));
+            break;
+        case DrawsFound::From::EarlierBlock:
             note(at, fill(tr("the draws repeat those of the block at line {1} (the program started again, or the "
                              "block copied)"),
-                          {std::to_string(same->second.line + 1)}));
-            return simulate(command, same->second.start, variant);
+                          {std::to_string(found.earlierLine + 1)}));
+            break;
         }
-        return {};
-    }
-
-    std::size_t firstDrawLine(const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
-                              std::size_t fallback) const
-    {
-        for (const DrawLine &draw : traits.draws)
-            if (shown[draw.position] != none)
-                return shown[draw.position];
-        return fallback;
-    }
-
-    std::uint64_t drawSignature(const Block &block, const ProtocolTraits &traits,
-                                const std::vector<std::size_t> &shown) const
-    {
-        std::uint64_t signature = block.protocol + 1;
-        for (const DrawLine &draw : traits.draws) {
-            if (shown[draw.position] == none)
-                return 0;
-            signature = signature * 0x9E3779B97F4A7C15u + shapes_[shown[draw.position]].numbers;
-        }
-        return signature;
     }
 
     // The blocks in order, each against the protocol its variant and the
@@ -485,7 +349,7 @@ private:
                 std::vector<std::size_t> shown(run.lines.size());
                 for (std::size_t p = 0; p < shown.size(); ++p)
                     shown[p] = block.begin + p;
-                if (const std::uint64_t signature = drawSignature(block, traits, shown))
+                if (const std::uint64_t signature = drawSignature(block, traits, shown, shapes_))
                     earlier.try_emplace(signature, Earlier{block.begin, run.start});
             }
             state = run.after;
@@ -495,7 +359,7 @@ private:
         Alignment alignment = align(run.view(), found, false);
         std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
 
-        const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown);
+        const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown, shapes_);
         Draws draws;
         for (const DrawLine &draw : traits.draws) {
             if (draw.position >= run.shapes.size() || shown[draw.position] == none)
@@ -504,9 +368,15 @@ private:
             if (!sameNumbers(run.shapes[draw.position], shapes_[shown[draw.position]]))
                 ++draws.differing;
         }
-        if (draws.present != 0 && draws.differing >= std::min<std::size_t>(2, draws.present)) {
-            if (std::optional<Run> moved = findDraws(block, variant, state, shown, signature, earlier)) {
-                run = std::move(*moved);
+        // One draw of several other than the program's is a mistyped draw,
+        // judged where it stands; two (or the one a block has) say the
+        // draws come from another place of the generator's sequence.
+        constexpr std::size_t drawsThatMoved = 2;
+        if (draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present)) {
+            if (std::optional<DrawsFound> moved =
+                    findDraws(templates_, {lines_, shapes_}, block, variant, state, shown, signature, earlier)) {
+                noteDraws(*moved, traits, shown, block.begin);
+                run = std::move(moved->run);
                 trimEnd(run, found, last);
                 alignment = align(run.view(), found, false);
                 shown = shownLines(alignment, run.lines.size(), block.begin);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Blocks.h"
+#include "Templates.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+// Where in the generator's sequence a block's draws come from when they are
+// not where the clicks before it put them: a few clicks later (taken back
+// with undo), after a new start and a few clicks, or as an earlier block's
+// (a new start, or the block copied). Each is tried a fixed number of times,
+// so a report's check stays linear in its length. Says where, and leaves
+// the words to the caller.
+
+struct Earlier {
+    std::size_t line;
+    Generator start;
+};
+
+// The blocks already checked, by the numbers of their draws (see
+// drawSignature): where each began, and the generator's state it began
+// from.
+using EarlierDraws = std::unordered_map<std::uint64_t, Earlier>;
+
+struct DrawsFound {
+    enum class From {
+        LaterClicks,  // the state after the clicks before the block and more
+        Restart,      // a fresh start, and the clicks after it
+        EarlierBlock, // an earlier block's start
+    };
+    From from;
+    std::vector<const Command *> clicks; // the clicks more, or after the start
+    std::size_t earlierLine;             // with EarlierBlock, that block's first line
+    Run run;                             // the protocol from there
+};
+
+// The places where every draw agrees are tried first, then those where
+// all but one do (a restart with one draw mistyped: that one is a
+// problem, the rest are a restart's).
+std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const Lines &report, const Block &block,
+                                    std::int32_t variant, const Generator &state, const std::vector<std::size_t> &shown,
+                                    std::uint64_t signature, const EarlierDraws &earlier);
+
+// The report's line of the block's first draw that it shows, or fallback.
+std::size_t firstDrawLine(const ProtocolTraits &traits, const std::vector<std::size_t> &shown, std::size_t fallback);
+
+// The numbers of the block's draw lines as one number, 0 when one is not
+// shown: the same for two blocks with the same draws.
+std::uint64_t drawSignature(const Block &block, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
+                            std::span<const LineShape> shapes);
