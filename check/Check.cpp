@@ -5,6 +5,7 @@
 #include "Templates.h"
 #include "Blocks.h"
 #include "Draws.h"
+#include "Variants.h"
 #include "Titles.h"
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
@@ -40,7 +41,7 @@ public:
             return result;
         }
         result.studentVariant = options_.studentVariant ? options_.studentVariant : variantFromTitle(blocks.front());
-        const std::vector<Chosen> chosen = chooseVariants(blocks, result.studentVariant);
+        const std::vector<Chosen> chosen = chooseVariants(templates_, {lines_, shapes_}, blocks, result.studentVariant);
         result.variant = judgeVariants(blocks, chosen, result.studentVariant);
         checkBlocks(blocks, chosen);
         checkNeighbours(blocks);
@@ -114,102 +115,6 @@ private:
     const ProtocolTraits &traitsOf(const Block &block) const
     {
         return *templates_.commands[block.protocol]->traits;
-    }
-
-    struct Chosen {
-        std::int32_t variant;
-        std::size_t line; // where the variant is shown, or none
-    };
-
-    // What the block's lines state of its variant: each variant stated, in
-    // the protocol's modulus, with the number of lines that state it and the
-    // first of them.
-    struct Reading {
-        std::int64_t variant;
-        std::size_t lines;
-        std::size_t first;
-    };
-
-    std::vector<Reading> readings(const Block &block) const
-    {
-        const ProtocolTraits &traits = traitsOf(block);
-        std::vector<Reading> found;
-        for (std::size_t p = 0; p < block.shownAt.size(); ++p) {
-            if (block.shownAt[p] == none)
-                continue;
-            // Read as the program writes it, without the blanks a student may add.
-            std::string line(lines_[block.shownAt[p]]);
-            std::erase_if(line, [](char c) { return c == ' ' || c == '\t'; });
-            const auto reading = traits.readVariant(p, line);
-            if (!reading)
-                continue;
-            const std::int64_t variant = reduced(reading->variant, traits.variantModulus);
-            if (traits.variantModulus == 0 && (variant < smallestVariant || variant > largestVariant))
-                continue;
-            const auto same = std::find_if(found.begin(), found.end(), [&](const Reading &r) { return r.variant == variant; });
-            if (same == found.end())
-                found.push_back({variant, 1, block.shownAt[p]});
-            else
-                ++same->lines;
-        }
-        std::stable_sort(found.begin(), found.end(), [](const Reading &a, const Reading &b) { return a.lines > b.lines; });
-        return found;
-    }
-
-    // Each block's variant: of those its lines state (the three stated most)
-    // and the student's, the one whose protocol agrees with most of its
-    // lines, the student's of equals; so one mistyped line is one finding.
-    std::vector<Chosen> chooseVariants(const std::vector<Block> &blocks, std::optional<std::int32_t> student) const
-    {
-        constexpr std::size_t mostCandidates = 3;
-        std::vector<Chosen> chosen;
-        for (const Block &block : blocks) {
-            const ProtocolTraits &traits = traitsOf(block);
-            const std::int32_t modulus = traits.variantModulus;
-            if (modulus == 1 || !traits.readVariant) {
-                chosen.push_back({student.value_or(defaultVariant), none});
-                continue;
-            }
-            std::vector<Reading> candidates = readings(block);
-            if (candidates.size() > mostCandidates)
-                candidates.resize(mostCandidates);
-            const bool hasOwn = student.has_value();
-            const std::int64_t own = hasOwn ? reduced(*student, modulus) : 0;
-            if (hasOwn && std::none_of(candidates.begin(), candidates.end(), [&](const Reading &r) { return r.variant == own; }))
-                candidates.push_back({own, 0, none});
-            if (candidates.empty()) {
-                chosen.push_back({student.value_or(defaultVariant), none});
-                continue;
-            }
-            const Reading *best = &candidates.front();
-            if (candidates.size() > 1) {
-                std::size_t bestScore = 0;
-                for (const Reading &candidate : candidates) {
-                    const std::size_t score = agreement(block, static_cast<std::int32_t>(candidate.variant));
-                    if (score > bestScore || (score == bestScore && hasOwn && candidate.variant == own)) {
-                        best = &candidate;
-                        bestScore = score;
-                    }
-                }
-            }
-            const bool isOwn = hasOwn && best->variant == own;
-            const auto line = std::find_if(candidates.begin(), candidates.end(),
-                                           [&](const Reading &r) { return r.variant == best->variant && r.first != none; });
-            chosen.push_back({static_cast<std::int32_t>(isOwn ? *student : best->variant),
-                              line == candidates.end() ? none : line->first});
-        }
-        return chosen;
-    }
-
-    // How many of the block's lines are those of the variant's protocol.
-    std::size_t agreement(const Block &block, std::int32_t variant) const
-    {
-        const Run run = simulate(*templates_.commands[block.protocol], Generator{}, variant, Shapes::Later);
-        std::size_t same = 0;
-        for (std::size_t p = 0; p < block.shownAt.size() && p < run.lines.size(); ++p)
-            if (block.shownAt[p] != none && lines_[block.shownAt[p]] == run.lines[p])
-                ++same;
-        return same;
     }
 
     // The report's variant is its first block's that shows it whole (RSA's),
@@ -385,7 +290,7 @@ private:
         if (signature != 0)
             earlier.try_emplace(signature, Earlier{block.begin, run.start});
         state = run.after;
-        report(block, traits, run, alignment, shown, variant);
+        wordAlignment(block, traits, run, alignment, shown, variant);
     }
 
     // A report that ends with a protocol may lose the empty lines it ends with.
@@ -414,7 +319,9 @@ private:
         return nullptr;
     }
 
-    void report(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
+    // The findings of a block, in words, from its alignment with the
+    // protocol: numbers are graded, words are not.
+    void wordAlignment(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
                 const std::vector<std::size_t> &shown, std::int32_t variant)
     {
         const std::function<std::optional<std::string_view>(std::size_t)> foundAt =

@@ -1,0 +1,90 @@
+#include "Variants.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<Reading> readings(const ProtocolShapes &templates, const Lines &report, const Block &block)
+{
+    const ProtocolTraits &traits = *templates.commands[block.protocol]->traits;
+    std::vector<Reading> found;
+    for (std::size_t p = 0; p < block.shownAt.size(); ++p) {
+        if (block.shownAt[p] == none)
+            continue;
+        // Read as the program writes it, without the blanks a student may add.
+        std::string line(report.text[block.shownAt[p]]);
+        std::erase_if(line, [](char c) { return c == ' ' || c == '\t'; });
+        const auto reading = traits.readVariant(p, line);
+        if (!reading)
+            continue;
+        const std::int64_t variant = reduced(reading->variant, traits.variantModulus);
+        if (traits.variantModulus == 0 && (variant < smallestVariant || variant > largestVariant))
+            continue;
+        const auto same = std::find_if(found.begin(), found.end(), [&](const Reading &r) { return r.variant == variant; });
+        if (same == found.end())
+            found.push_back({variant, 1, block.shownAt[p]});
+        else
+            ++same->lines;
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Reading &a, const Reading &b) { return a.lines > b.lines; });
+    return found;
+}
+
+// How many of the block's lines are those of the variant's protocol.
+std::size_t agreement(const ProtocolShapes &templates, const Lines &report, const Block &block, std::int32_t variant)
+{
+    const Run run = simulate(*templates.commands[block.protocol], Generator{}, variant, Shapes::Later);
+    std::size_t same = 0;
+    for (std::size_t p = 0; p < block.shownAt.size() && p < run.lines.size(); ++p)
+        if (block.shownAt[p] != none && report.text[block.shownAt[p]] == run.lines[p])
+            ++same;
+    return same;
+}
+
+} // namespace
+
+// Each block's variant: of those its lines state (the three stated most)
+// and the student's, the one whose protocol agrees with most of its
+// lines, the student's of equals; so one mistyped line is one finding.
+std::vector<Chosen> chooseVariants(const ProtocolShapes &templates, const Lines &report, const std::vector<Block> &blocks,
+                                   std::optional<std::int32_t> student)
+{
+    constexpr std::size_t mostCandidates = 3;
+    std::vector<Chosen> chosen;
+    for (const Block &block : blocks) {
+        const ProtocolTraits &traits = *templates.commands[block.protocol]->traits;
+        const std::int32_t modulus = traits.variantModulus;
+        if (modulus == 1 || !traits.readVariant) {
+            chosen.push_back({student.value_or(defaultVariant), none});
+            continue;
+        }
+        std::vector<Reading> candidates = readings(templates, report, block);
+        if (candidates.size() > mostCandidates)
+            candidates.resize(mostCandidates);
+        const bool hasOwn = student.has_value();
+        const std::int64_t own = hasOwn ? reduced(*student, modulus) : 0;
+        if (hasOwn && std::none_of(candidates.begin(), candidates.end(), [&](const Reading &r) { return r.variant == own; }))
+            candidates.push_back({own, 0, none});
+        if (candidates.empty()) {
+            chosen.push_back({student.value_or(defaultVariant), none});
+            continue;
+        }
+        const Reading *best = &candidates.front();
+        if (candidates.size() > 1) {
+            std::size_t bestScore = 0;
+            for (const Reading &candidate : candidates) {
+                const std::size_t score = agreement(templates, report, block, static_cast<std::int32_t>(candidate.variant));
+                if (score > bestScore || (score == bestScore && hasOwn && candidate.variant == own)) {
+                    best = &candidate;
+                    bestScore = score;
+                }
+            }
+        }
+        const bool isOwn = hasOwn && best->variant == own;
+        const auto line = std::find_if(candidates.begin(), candidates.end(),
+                                       [&](const Reading &r) { return r.variant == best->variant && r.first != none; });
+        chosen.push_back({static_cast<std::int32_t>(isOwn ? *student : best->variant),
+                          line == candidates.end() ? none : line->first});
+    }
+    return chosen;
+}

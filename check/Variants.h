@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Blocks.h"
+#include "Templates.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Which variant's protocol each block is: what its lines state of it, and
+// which of those the most of its lines agree with.
+
+// A block's variant, and the report's line that shows it.
+struct Chosen {
+    std::int32_t variant;
+    std::size_t line; // where the variant is shown, or none
+};
+
+// What the block's lines state of its variant: each variant stated, in
+// the protocol's modulus, with the number of lines that state it and the
+// first of them.
+struct Reading {
+    std::int64_t variant;
+    std::size_t lines;
+    std::size_t first;
+};
+
+// Each block's variant: of those its lines state (the three stated most)
+// and the student's, the one whose protocol agrees with most of its
+// lines, the student's of equals; so one mistyped line is one finding.
+std::vector<Chosen> chooseVariants(const ProtocolShapes &templates, const Lines &report, const std::vector<Block> &blocks,
+                                   std::optional<std::int32_t> student);
