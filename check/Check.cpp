@@ -322,7 +322,7 @@ private:
     // The findings of a block, in words, from its alignment with the
     // protocol: numbers are graded, words are not.
     void wordAlignment(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
-                const std::vector<std::size_t> &shown, std::int32_t variant)
+                       const std::vector<std::size_t> &shown, std::int32_t variant)
     {
         const std::function<std::optional<std::string_view>(std::size_t)> foundAt =
             [&](std::size_t position) -> std::optional<std::string_view> {
