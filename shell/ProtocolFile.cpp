@@ -3,31 +3,19 @@
 #include "text/Windows1251.h"
 
 #include <QSaveFile>
-#include <QStringView>
 
 #include <optional>
 #include <string>
 
-namespace {
-
-std::optional<std::string> windows1251Bytes(QStringView text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return toWindows1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
-} // namespace
-
 EncodedProtocol encodeProtocol(const QString &text, ProtocolEncoding encoding)
 {
+    const QByteArray utf8 = text.toUtf8();
     if (encoding == ProtocolEncoding::Utf8)
-        return {text.toUtf8(), {}};
-    QString crlf = text;
-    crlf.replace(u'\n', QStringLiteral("\r\n"));
-    const std::optional<std::string> bytes = windows1251Bytes(crlf);
-    if (!bytes)
-        return {{}, QString::fromStdString(unencodableCharacter(text.toStdString()))};
-    return {QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), {}};
+        return {utf8, {}};
+    const WindowsFile file = windowsFile(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!file.bytes)
+        return {{}, QString::fromStdString(file.error)};
+    return {QByteArray(file.bytes->data(), static_cast<qsizetype>(file.bytes->size())), {}};
 }
 
 QString writeProtocolFile(const QString &fileName, const QByteArray &bytes)

@@ -171,3 +171,22 @@ std::string systemText(const char *text)
     }
     return text;
 }
+
+std::string withCrlf(std::string_view text)
+{
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+WindowsFile windowsFile(std::string_view utf8)
+{
+    if (std::optional<std::string> bytes = toWindows1251(withCrlf(utf8)))
+        return {std::move(bytes), {}};
+    return {std::nullopt, unencodableCharacter(utf8)};
+}

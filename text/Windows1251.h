@@ -32,3 +32,15 @@ bool localeIsWindows1251();
 // locale's character set, and joined as it is to the program's UTF-8 words
 // it would make a line of neither.
 std::string systemText(const char *text);
+
+// LF line ends as CR LF.
+std::string withCrlf(std::string_view text);
+
+// A UTF-8 text with LF line ends as a Windows program reads a text file:
+// CR LF, Windows-1251 bytes; or, when a character has no Windows-1251 byte,
+// no bytes and the message naming it (unencodableCharacter).
+struct WindowsFile {
+    std::optional<std::string> bytes;
+    std::string error;
+};
+WindowsFile windowsFile(std::string_view utf8);

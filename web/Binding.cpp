@@ -36,18 +36,6 @@ private:
     void append(std::string_view line) override { text.append(line).append("\n"); }
 };
 
-// LF line ends as CR LF.
-std::string withCrlf(std::string_view text)
-{
-    std::string crlf;
-    crlf.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
-}
 
 } // namespace
 
@@ -117,13 +105,9 @@ val uint8Array(const std::string &bytes)
 val windows1251File(const std::string &text)
 {
     val result = val::object();
-    if (std::optional<std::string> bytes = toWindows1251(withCrlf(text))) {
-        result.set("bytes", uint8Array(*bytes));
-        result.set("error", std::string());
-    } else {
-        result.set("bytes", val::null());
-        result.set("error", unencodableCharacter(text));
-    }
+    const WindowsFile file = windowsFile(text);
+    result.set("bytes", file.bytes ? uint8Array(*file.bytes) : val::null());
+    result.set("error", file.error);
     return result;
 }
 
