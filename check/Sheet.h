@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Check.h"
+#include "Roster.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class Log;
+struct GradedReport;
+
+// What a grade counts: a point for each of these protocols that a report
+// holds without a problem (the required ones, or else every protocol of the
+// table), and the grade of a report with them all.
+struct GradeScale {
+    std::vector<const Command *> counted;
+    double most;
+};
+
+// The scale of a grading: the required protocols, or the table's, out of
+// most (or out of as many points as there are, when not given).
+GradeScale gradeScale(const CommandTable &table, const std::vector<const Command *> &required,
+                      std::optional<double> most = std::nullopt);
+
+// The points of a report, by the scale: none for a report of another
+// variant than the student's, or one that could not be checked.
+std::size_t pointsOf(const ReportCheck &check, const GradeScale &scale);
+
+// The grade sheet: a header, then a row per report, in the roster's order
+// when there is one, with a row "not handed in" for each student whose file
+// cell is empty, then the reports the roster does not name. The header is
+// English, as documented; verdicts and reasons are in the user's language.
+struct SheetCell {
+    std::string text;
+    bool number = false; // a number, which a spreadsheet keeps as one
+};
+struct GradeSheet {
+    std::vector<std::string> header;
+    std::vector<std::vector<SheetCell>> rows;
+};
+GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const Roster *roster, const GradeScale &scale);
+
+// The sheet as CSV, RFC 4180, after a UTF-8 byte-order mark.
+void writeGradeSheet(Log &log, const GradeSheet &sheet);
