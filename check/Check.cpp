@@ -5,6 +5,7 @@
 #include "Templates.h"
 #include "Blocks.h"
 #include "Draws.h"
+#include "Findings.h"
 #include "Variants.h"
 #include "Titles.h"
 #include "log/Logs.h"
@@ -18,7 +19,6 @@
 #include <cctype>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -44,7 +44,7 @@ public:
         const std::vector<Chosen> chosen = chooseVariants(templates_, {lines_, shapes_}, blocks, result.studentVariant);
         result.variant = judgeVariants(blocks, chosen, result.studentVariant);
         checkBlocks(blocks, chosen);
-        checkNeighbours(blocks);
+        append(addedBesideBlocks(templates_, {lines_, shapes_}, blocks));
         std::uint64_t fingerprint = 0;
         bool variantMatters = false;
         for (const Block &block : blocks) {
@@ -55,7 +55,7 @@ public:
                 fingerprint = (fingerprint * 0x100000001B3u + shapes_[i].shape) * 0x100000001B3u + shapes_[i].numbers;
         }
         result.fingerprint = variantMatters ? fingerprint | 1 : 0;
-        checkRequired(result.protocols);
+        append(missingRequired(options_.required, result.protocols));
         std::stable_sort(findings_.begin(), findings_.end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
         result.findings = std::move(findings_);
@@ -88,6 +88,10 @@ private:
     }
 
     void problem(std::size_t index, std::string text) { findings_.push_back({index + 1, false, std::move(text)}); }
+    void append(std::vector<Finding> findings)
+    {
+        findings_.insert(findings_.end(), std::make_move_iterator(findings.begin()), std::make_move_iterator(findings.end()));
+    }
     void note(std::size_t index, std::string_view text)
     {
         findings_.push_back({index + 1, true, noteText(text)});
@@ -180,55 +184,6 @@ private:
         return shown;
     }
 
-    // The note that says where a block's draws come from.
-    void noteDraws(const DrawsFound &found, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
-                   std::size_t begin)
-    {
-        const std::vector<const Command *> &clicks = found.clicks;
-        const bool sameClicks =
-            std::all_of(clicks.begin(), clicks.end(), [&](const Command *c) { return c == clicks.front(); });
-        std::string list;
-        for (const Command *click : clicks)
-            list += std::string(list.empty() ? "" : ", ") + std::string(click->caption);
-        const std::string count = std::to_string(clicks.size());
-        const std::size_t at = firstDrawLine(traits, shown, begin);
-        switch (found.from) {
-        case DrawsFound::From::LaterClicks:
-            if (sameClicks)
-                note(at, fill(trn("the draws are those of a fresh start after {1} more {2} click than the report shows "
-                                  "before this block (taken back with undo?)",
-                                  "the draws are those of a fresh start after {1} more {2} clicks than the report shows "
-                                  "before this block (taken back with undo?)",
-                                  clicks.size()),
-                              {count, clicks.front()->caption}));
-            else
-                note(at, fill(tr("the draws are those of a fresh start after more clicks ({1}) than the report shows "
-                                 "before this block (taken back with undo?)"),
-                              {list}));
-            break;
-        case DrawsFound::From::Restart:
-            if (clicks.empty())
-                note(at, tr("the draws are those of the program started again just before this block"));
-            else if (sameClicks)
-                note(at, fill(trn("the draws are those of the program started again just before this block, then {1} {2} "
-                                  "click",
-                                  "the draws are those of the program started again just before this block, then {1} {2} "
-                                  "clicks",
-                                  clicks.size()),
-                              {count, clicks.front()->caption}));
-            else
-                note(at, fill(tr("the draws are those of the program started again just before this block, then the "
-                                 "clicks {1}"),
-                              {list}));
-            break;
-        case DrawsFound::From::EarlierBlock:
-            note(at, fill(tr("the draws repeat those of the block at line {1} (the program started again, or the "
-                             "block copied)"),
-                          {std::to_string(found.earlierLine + 1)}));
-            break;
-        }
-    }
-
     // The blocks in order, each against the protocol its variant and the
     // generator's state give, the state going on from block to block.
     void checkBlocks(const std::vector<Block> &blocks, const std::vector<Chosen> &chosen)
@@ -280,7 +235,7 @@ private:
         if (draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present)) {
             if (std::optional<DrawsFound> moved =
                     findDraws(templates_, {lines_, shapes_}, block, variant, state, shown, signature, earlier)) {
-                noteDraws(*moved, traits, shown, block.begin);
+                findings_.push_back(drawsNote(*moved, firstDrawLine(traits, shown, block.begin)));
                 run = std::move(moved->run);
                 trimEnd(run, found, last);
                 alignment = align(run.view(), found, false);
@@ -385,28 +340,6 @@ private:
         }
     }
 
-    // A line just before or after a block, in the shape of one of its
-    // protocol's lines, is a line of that block the student added, a
-    // second "L=..." above RSA's or a row repeated after DES's last: judged
-    // as the block's own added lines are, and never left as a note of the
-    // student's, which would let a wrong number pass.
-    void checkNeighbours(const std::vector<Block> &blocks)
-    {
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-            const Block &block = blocks[b];
-            const std::unordered_set<std::uint64_t> &shapes = templates_.lineShapes[block.protocol];
-            const auto protocolLike = [&](std::size_t i) {
-                return !shapes_[i].blank() && shapes.count(ProtocolShapes::shapeKey(shapes_[i])) > 0;
-            };
-            const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
-            const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : lines_.size();
-            for (std::size_t i = block.begin; i > lower && protocolLike(i - 1); --i)
-                problem(i - 1, fill(tr("added line: {1}"), {quotedLine(lines_[i - 1])}));
-            for (std::size_t i = block.end; i < upper && protocolLike(i); ++i)
-                problem(i, fill(tr("added line: {1}"), {quotedLine(lines_[i])}));
-        }
-    }
-
     // A note on what the page's layout may have made, which a PDF's lines
     // say nothing of.
     void layoutNote(std::size_t at, std::string_view text)
@@ -423,12 +356,6 @@ private:
                       {quotedLine(want), quotedLine(got)}));
     }
 
-    void checkRequired(const std::vector<const Command *> &found)
-    {
-        for (const Command *command : options_.required)
-            if (std::find(found.begin(), found.end(), command) == found.end())
-                findings_.push_back({0, false, fill(tr("no {1} protocol, which is required"), {command->caption})});
-    }
 
     const ProtocolShapes &templates_;
     std::vector<std::string_view> lines_;
