@@ -70,6 +70,45 @@ std::vector<std::string> pathKeys(std::string_view path)
 
 } // namespace
 
+namespace {
+
+struct Columns {
+    std::size_t file = std::string::npos, variant = std::string::npos, name = std::string::npos;
+};
+
+// The header's columns, by the English names and the Russian ones a
+// teacher's own sheet may have, in any case.
+Columns columnsOf(const CsvRecord &header)
+{
+    Columns columns;
+    for (std::size_t k = 0; k < header.fields.size(); ++k) {
+        const std::string column = lowerCase(trimmed(header.fields[k]));
+        const auto is = [&](std::initializer_list<std::string_view> names) {
+            return std::find(names.begin(), names.end(), column) != names.end();
+        };
+        if (is({"file", "файл"}))
+            columns.file = k;
+        else if (is({"variant", "вариант"}))
+            columns.variant = k;
+        else if (is({"name", "имя", "фио", "фамилия", "студент"}) && columns.name == std::string::npos)
+            columns.name = k;
+    }
+    return columns;
+}
+
+// The rows by their file's stem, and each file's path as rosterRow compares it.
+void indexRows(Roster &roster)
+{
+    for (std::size_t r = 0; r < roster.rows.size(); ++r) {
+        Roster::Row &row = roster.rows[r];
+        row.pathKeys = pathKeys(row.file);
+        if (!row.pathKeys.empty())
+            roster.rowsByStem[std::string(stemOf(row.pathKeys.back()))].push_back(r);
+    }
+}
+
+} // namespace
+
 std::string shownName(std::string_view name)
 {
     std::string quotedName = quoted(name);
@@ -92,20 +131,7 @@ Roster readRoster(std::string_view bytes)
         roster.trouble = tr("is empty");
         return roster;
     }
-    std::size_t file = std::string::npos, variant = std::string::npos, name = std::string::npos;
-    for (std::size_t k = 0; k < records.front().fields.size(); ++k) {
-        const std::string column = lowerCase(trimmed(records.front().fields[k]));
-        const auto is = [&](std::initializer_list<std::string_view> names) {
-            return std::find(names.begin(), names.end(), column) != names.end();
-        };
-        // The English names, and the Russian ones a teacher's own sheet may have.
-        if (is({"file", "файл"}))
-            file = k;
-        else if (is({"variant", "вариант"}))
-            variant = k;
-        else if (is({"name", "имя", "фио", "фамилия", "студент"}) && name == std::string::npos)
-            name = k;
-    }
+    const auto [file, variant, name] = columnsOf(records.front());
     if (file == std::string::npos || variant == std::string::npos) {
         roster.trouble = tr("the header row has no column 'file' or no column 'variant'");
         roster.troubleLine = 1;
@@ -138,12 +164,7 @@ Roster readRoster(std::string_view bytes)
         roster.rows.push_back({std::string(field(file)), name == std::string::npos ? "" : std::string(field(name)),
                                std::get<std::int32_t>(parsed), record.line, false, {}});
     }
-    for (std::size_t r = 0; r < roster.rows.size(); ++r) {
-        Roster::Row &row = roster.rows[r];
-        row.pathKeys = pathKeys(row.file);
-        if (!row.pathKeys.empty())
-            roster.rowsByStem[std::string(stemOf(row.pathKeys.back()))].push_back(r);
-    }
+    indexRows(roster);
     return roster;
 }
 

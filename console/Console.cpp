@@ -168,6 +168,50 @@ CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, c
     return status;
 }
 
+// The variants asked for, or the window's own.
+std::span<const VariantRange> variantsOf(const ConsoleRequest &request)
+{
+    static constexpr VariantRange window{defaultVariant, defaultVariant};
+    return request.variants.empty() ? std::span<const VariantRange>(&window, 1) : std::span(request.variants);
+}
+
+// The key table of the variants asked for.
+void writeTable(const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
+{
+    // RFC 4180 ends its records with CR LF. The aligned table, whose header
+    // is in the user's language, is for the terminal unless an encoding is
+    // asked for; the CSV is a file.
+    const bool windows1251 = request.encodingGiven || request.csv ? request.windows1251 : streams.messagesInWindows1251;
+    StreamLog log(out, windows1251, request.crlf || request.csv);
+    writeKeyTable(log, variantsOf(request), request.csv);
+}
+
+// The commands for each variant asked for, each variant from a fresh start.
+ConsoleStatus runCommands(const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
+{
+    ConsoleStatus status = ConsoleStatus::Done;
+    StreamLog log(out, request.windows1251, request.crlf);
+    const bool headed = request.variantCount() > 1;
+    for (const VariantRange &range : variantsOf(request)) {
+        for (std::int64_t variant = range.first; variant <= range.last; ++variant) {
+            if (headed)
+                log.add(variantHeading(static_cast<std::int32_t>(variant)));
+            Generator generator;
+            for (const Command *command : request.commands) {
+                try {
+                    command->run(log, generator, static_cast<std::int32_t>(variant));
+                } catch (const std::exception &error) {
+                    // The lines before the error stay; the message follows them.
+                    out.flush();
+                    writeMessage(streams, errorReportText(error.what()));
+                    status = ConsoleStatus::Failed;
+                }
+            }
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 std::string variantHeading(std::int32_t variant)
@@ -201,46 +245,12 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
     case ConsoleRequest::Action::Check:
         status = static_cast<int>(runCheck(table, request, streams, out));
         break;
-    case ConsoleRequest::Action::Table: {
-        // RFC 4180 ends its records with CR LF.
-        // The aligned table, whose header is in the user's language, is for
-        // the terminal unless an encoding is asked for; the CSV is a file.
-        const bool windows1251 =
-            request.encodingGiven || request.csv ? request.windows1251 : streams.messagesInWindows1251;
-        StreamLog log(out, windows1251, request.crlf || request.csv);
-        const VariantRange student{defaultVariant, defaultVariant};
-        writeKeyTable(log,
-                      request.variants.empty() ? std::span<const VariantRange>(&student, 1)
-                                               : std::span<const VariantRange>(request.variants),
-                      request.csv);
+    case ConsoleRequest::Action::Table:
+        writeTable(request, streams, out);
         break;
-    }
-    case ConsoleRequest::Action::Run: {
-        StreamLog log(out, request.windows1251, request.crlf);
-        const VariantRange student{defaultVariant, defaultVariant};
-        const std::span<const VariantRange> variants =
-            request.variants.empty() ? std::span<const VariantRange>(&student, 1) : std::span(request.variants);
-        const bool headed = request.variantCount() > 1;
-        for (const VariantRange &range : variants) {
-            for (std::int64_t variant = range.first; variant <= range.last; ++variant) {
-                if (headed)
-                    log.add(variantHeading(static_cast<std::int32_t>(variant)));
-                // Each variant as its own start of the program.
-                Generator generator;
-                for (const Command *command : request.commands) {
-                    try {
-                        command->run(log, generator, static_cast<std::int32_t>(variant));
-                    } catch (const std::exception &error) {
-                        // The lines before the error stay; the message follows them.
-                        out.flush();
-                        writeMessage(streams, errorReportText(error.what()));
-                        status = static_cast<int>(ConsoleStatus::Failed);
-                    }
-                }
-            }
-        }
+    case ConsoleRequest::Action::Run:
+        status = static_cast<int>(runCommands(request, streams, out));
         break;
-    }
     }
 
     if (const int error = out.finish()) {
