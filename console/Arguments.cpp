@@ -35,7 +35,7 @@ std::variant<VariantRange, UsageError> parseVariantRange(std::string_view text)
 // request.
 using Failure = std::optional<UsageError>;
 
-Failure applyEncoding(ConsoleRequest &request, std::string_view name)
+Failure applyEncoding(ConsoleRequest &request, const CommandTable &, std::string_view name)
 {
     // The names iconv knows the two encodings by.
     for (const std::string_view utf8 : {"utf-8", "utf8"}) {
@@ -55,7 +55,7 @@ Failure applyEncoding(ConsoleRequest &request, std::string_view name)
     return UsageError{fill(tr("unknown encoding {1}; the encodings are utf-8 and cp1251"), {quoted(name)})};
 }
 
-Failure applyVariant(ConsoleRequest &request, std::string_view text)
+Failure applyVariant(ConsoleRequest &request, const CommandTable &, std::string_view text)
 {
     const auto variant = parseVariant(text);
     if (const auto *error = std::get_if<UsageError>(&variant))
@@ -64,7 +64,7 @@ Failure applyVariant(ConsoleRequest &request, std::string_view text)
     return {};
 }
 
-Failure applyVariantRange(ConsoleRequest &request, std::string_view text)
+Failure applyVariantRange(ConsoleRequest &request, const CommandTable &, std::string_view text)
 {
     const auto range = parseVariantRange(text);
     if (const auto *error = std::get_if<UsageError>(&range))
@@ -75,20 +75,20 @@ Failure applyVariantRange(ConsoleRequest &request, std::string_view text)
 
 // The options without a value: each sets a flag or the action.
 template <bool ConsoleRequest::*flag>
-Failure applyFlag(ConsoleRequest &request, std::string_view)
+Failure applyFlag(ConsoleRequest &request, const CommandTable &, std::string_view)
 {
     request.*flag = true;
     return {};
 }
 
 template <ConsoleRequest::Action action>
-Failure applyAction(ConsoleRequest &request, std::string_view)
+Failure applyAction(ConsoleRequest &request, const CommandTable &, std::string_view)
 {
     request.action = action;
     return {};
 }
 
-Failure applyRoster(ConsoleRequest &request, std::string_view file)
+Failure applyRoster(ConsoleRequest &request, const CommandTable &, std::string_view file)
 {
     if (!request.roster.empty())
         return UsageError{tr("option '--roster' is given twice: one roster names every report")};
@@ -99,9 +99,8 @@ Failure applyRoster(ConsoleRequest &request, std::string_view file)
 }
 
 // Commands as the console names them, comma-separated: des,rsa,elgamal.
-Failure applyRequire(ConsoleRequest &request, std::string_view list)
+Failure applyRequire(ConsoleRequest &request, const CommandTable &table, std::string_view list)
 {
-    const CommandTable &table = programCommands();
     for (std::size_t start = 0; start <= list.size();) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
         const std::string_view name = list.substr(start, comma - start);
@@ -118,7 +117,7 @@ Failure applyRequire(ConsoleRequest &request, std::string_view list)
 
 // The grade of a report right in every protocol counted: a number above 0,
 // with a decimal point or comma, at most 1000.
-Failure applyMost(ConsoleRequest &request, std::string_view text)
+Failure applyMost(ConsoleRequest &request, const CommandTable &, std::string_view text)
 {
     std::string number(text);
     std::replace(number.begin(), number.end(), ',', '.');
@@ -132,7 +131,7 @@ Failure applyMost(ConsoleRequest &request, std::string_view text)
     return {};
 }
 
-Failure applyXlsx(ConsoleRequest &request, std::string_view file)
+Failure applyXlsx(ConsoleRequest &request, const CommandTable &, std::string_view file)
 {
     if (file.empty())
         return UsageError{tr("option '--xlsx' needs a file name")};
@@ -161,7 +160,7 @@ struct Option {
     // For the help, its lines joined by '\n'; {variant} and {range} stand for
     // the student's variant and the range of variants.
     std::string_view help;
-    Failure (*apply)(ConsoleRequest &request, std::string_view value);
+    Failure (*apply)(ConsoleRequest &request, const CommandTable &table, std::string_view value);
 };
 
 // Every option of the console, in the order of the help.
@@ -264,6 +263,32 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
     return {};
 }
 
+// The operands after the options: the reports to check, or the commands
+// to run; the table takes none.
+Failure takeOperands(const CommandTable &table, std::span<const std::string_view> operands, ConsoleRequest &request)
+{
+    if (request.action == ConsoleRequest::Action::Check) {
+        if (operands.empty())
+            return UsageError{tr("no report given (see 'cryptolab --help')")};
+        request.reports.assign(operands.begin(), operands.end());
+        return {};
+    }
+    if (request.action == ConsoleRequest::Action::Table) {
+        if (!operands.empty())
+            return UsageError{fill(tr("'--table' takes no command: {1}"), {quoted(operands.front())})};
+        return {};
+    }
+    for (const std::string_view operand : operands) {
+        const Command *command = findCommand(table, operand);
+        if (!command)
+            return UsageError{fill(tr("unknown command {1}; the commands are {2}"), {quoted(operand), commandList(table)})};
+        request.commands.push_back(command);
+    }
+    if (request.commands.empty())
+        return UsageError{fill(tr("no command given; the commands are {1} (see 'cryptolab --help')"), {commandList(table)})};
+    return {};
+}
+
 } // namespace
 
 std::string consoleHelpText(const CommandTable &table)
@@ -361,39 +386,20 @@ std::variant<ConsoleRequest, UsageError> parseConsoleArguments(const CommandTabl
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
-        } else if (option->value.empty()) {
-            // an option without a value
-        } else if (i + 1 < args.size()) {
+        } else if (!option->value.empty()) {
+            if (i + 1 == args.size())
+                return UsageError{fill(tr("option '{1}' needs a value: {2}"), {option->name, tr(option->accepted.data())})};
             value = args[++i];
-        } else {
-            return UsageError{fill(tr("option '{1}' needs a value: {2}"), {option->name, tr(option->accepted.data())})};
         }
-        if (const Failure failure = option->apply(request, value))
+        if (const Failure failure = option->apply(request, table, value))
             return *failure;
         given.push_back(option);
     }
     if (const Failure failure = checkCombination(request, given))
         return *failure;
 
-    if (request.action == ConsoleRequest::Action::Check) {
-        if (operands.empty())
-            return UsageError{tr("no report given (see 'cryptolab --help')")};
-        request.reports.assign(operands.begin(), operands.end());
-        return request;
-    }
-    if (request.action == ConsoleRequest::Action::Table) {
-        if (!operands.empty())
-            return UsageError{fill(tr("'--table' takes no command: {1}"), {quoted(operands.front())})};
-        return request;
-    }
-    for (const std::string_view operand : operands) {
-        const Command *command = findCommand(table, operand);
-        if (!command)
-            return UsageError{fill(tr("unknown command {1}; the commands are {2}"), {quoted(operand), commandList(table)})};
-        request.commands.push_back(command);
-    }
-    if (request.commands.empty())
-        return UsageError{fill(tr("no command given; the commands are {1} (see 'cryptolab --help')"), {commandList(table)})};
+    if (Failure failure = takeOperands(table, operands, request))
+        return *failure;
     return request;
 }
 
