@@ -106,7 +106,7 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key &key) const
         {
-            return static_cast<std::size_t>(key.shape * 0x9E3779B97F4A7C15u ^ key.breaks ^ key.shapeLength
+            return static_cast<std::size_t>(key.shape * hashBase ^ key.breaks ^ key.shapeLength
                                             ^ (std::uint64_t{key.words} << 32));
         }
     };

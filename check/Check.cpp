@@ -52,7 +52,7 @@ public:
             result.protocols.push_back(&command);
             variantMatters = variantMatters || command.traits->variantModulus != 1;
             for (std::size_t i = block.begin; i < block.end; ++i)
-                fingerprint = (fingerprint * 0x100000001B3u + shapes_[i].shape) * 0x100000001B3u + shapes_[i].numbers;
+                fingerprint = (fingerprint * hashBase + shapes_[i].shape) * hashBase + shapes_[i].numbers;
         }
         result.fingerprint = variantMatters ? fingerprint | 1 : 0;
         append(missingRequired(options_.required, result.protocols));

@@ -137,7 +137,7 @@ std::uint64_t drawSignature(const Block &block, const ProtocolTraits &traits, co
     for (const DrawLine &draw : traits.draws) {
         if (shown[draw.position] == none)
             return 0;
-        signature = signature * 0x9E3779B97F4A7C15u + shapes[shown[draw.position]].numbers;
+        signature = signature * hashBase + shapes[shown[draw.position]].numbers;
     }
     return signature;
 }

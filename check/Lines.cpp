@@ -8,7 +8,7 @@
 namespace {
 
 // The polynomial hashes' base, odd and with its bits well spread.
-constexpr std::uint64_t base = 0x9E3779B97F4A7C15u;
+constexpr std::uint64_t base = hashBase;
 
 std::uint64_t power(std::uint64_t x, std::uint32_t n)
 {

@@ -13,6 +13,10 @@
 // wrong number; two lines with the same numbers and a slightly other shape
 // are the same line in other words.
 
+// The base of the checker's polynomial hashes: 2^64 over the golden ratio,
+// odd, so that each character or number spreads over the whole word.
+inline constexpr std::uint64_t hashBase = 0x9E3779B97F4A7C15u;
+
 // Hashes of a line's shape and numbers, as polynomials, so that the hash of
 // two lines read as one (a line broken in two by an editor) follows from
 // theirs.
