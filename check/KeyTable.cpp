@@ -6,6 +6,7 @@
 #include "log/Logs.h"
 #include "text/Translate.h"
 #include "pubkey/Generator.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -57,8 +58,7 @@ std::array<std::string, columns.size()> fields(const KeyRow &row)
 // A text's width on a terminal: its characters, not its UTF-8 bytes.
 std::size_t widthOf(std::string_view text)
 {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return characterCount(text);
 }
 
 // The aligned table's header is in the user's language; a CSV's stays as

@@ -5,6 +5,7 @@
 #include "commands/CommandLine.h"
 #include "text/Latin.h"
 #include "text/Quoted.h"
+#include "text/Utf8.h"
 #include "text/Translate.h"
 
 #include <algorithm>
@@ -316,8 +317,7 @@ std::string consoleHelpText(const CommandTable &table)
         if (!option.value.empty())
             usage += std::string("=") + (option.value == "N" ? "N" : tr(option.value.data()));
         // Padded by characters, not bytes: a translated value may be Cyrillic.
-        const auto width = static_cast<std::size_t>(std::count_if(
-            usage.begin(), usage.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        const std::size_t width = characterCount(usage);
         usage.append(width < column ? column - width : 1, ' ');
         std::string help = replaced(tr(option.help.data()), "{variant}", std::to_string(defaultVariant));
         help = replaced(help, "{range}", variantRangeText());

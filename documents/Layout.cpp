@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,8 +17,7 @@ struct PlacedLine {
 
 std::size_t characters(std::string_view utf8)
 {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return characterCount(utf8);
 }
 
 // The lower median: of the distances between lines, most are one line's,

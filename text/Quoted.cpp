@@ -1,6 +1,7 @@
 #include "Quoted.h"
 
 #include "Translate.h"
+#include "Utf8.h"
 #include "Windows1251.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ std::string quotedLine(std::string_view line)
     // counted alike, so that bytes that are not UTF-8 are cut too).
     std::size_t characters = 0, cut = line.size();
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80)
+        if (continuesCharacter(line[i]))
             continue;
         if (characters++ == mostShown)
             cut = i;

@@ -7,9 +7,6 @@
 // UTF-16 as UTF-8: Notepad's "Unicode" files and the text of a PDF, as
 // poppler gives it.
 
-// A code point appended in UTF-8.
-void appendUtf8(std::string &out, char32_t c);
-
 // Code units (host order) as UTF-8; nothing when a surrogate is unpaired
 // or, unless allowed, a NUL is among them.
 std::optional<std::string> utf16ToUtf8(std::u16string_view units, bool allowNul = false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utf8.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +17,6 @@ std::optional<std::string> toWindows1251(std::string_view utf8);
 // byte the code page leaves unassigned.
 std::optional<std::string> fromWindows1251(std::string_view bytes);
 
-// Whether text is well-formed UTF-8: no stray, overlong or surrogate
-// sequences.
-bool isUtf8(std::string_view text);
 
 // Where a UTF-8 text holds the first character Windows-1251 lacks, as the
 // window and the page tell the user (in Russian): "символ «Ω» (U+03A9) в
