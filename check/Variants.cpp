@@ -1,6 +1,9 @@
 #include "Variants.h"
 
+#include "text/Translate.h"
+
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -87,4 +90,62 @@ std::vector<Chosen> chooseVariants(const ProtocolShapes &templates, const Lines 
                           line == candidates.end() ? none : line->first});
     }
     return chosen;
+}
+
+// The report's variant is its first block's that shows it whole (RSA's),
+// else its first block's that shows it reduced (DES's, modulo 256); a
+// block of another variant, or a report of another variant than the
+// student's, is one finding.
+JudgedVariant judgeVariants(const ProtocolShapes &templates, const std::vector<Block> &blocks,
+                            const std::vector<Chosen> &chosen, std::optional<std::int32_t> student,
+                            CheckOptions::VariantGiven variantGiven)
+{
+    JudgedVariant judged;
+    const auto traitsOf = [&](const Block &block) -> const ProtocolTraits & {
+        return *templates.commands[block.protocol]->traits;
+    };
+    std::size_t source = none;
+    for (const bool whole : {true, false}) {
+        for (std::size_t b = 0; b < blocks.size() && source == none; ++b) {
+            const std::int32_t modulus = traitsOf(blocks[b]).variantModulus;
+            if ((whole ? modulus == 0 : modulus > 1) && chosen[b].line != none)
+                source = b;
+        }
+    }
+    if (source == none)
+        return judged;
+    const std::int32_t modulus = traitsOf(blocks[source]).variantModulus;
+    const ShownVariant shown{static_cast<std::int32_t>(reduced(chosen[source].variant, modulus)), modulus};
+    const std::size_t sourceLine = chosen[source].line;
+    if (student && !sameVariant(shown.variant, *student, modulus)) {
+        const char *pattern = modulus > 1 ? tr("the protocols are variant {1}'s modulo {3}; the student's variant is {2}")
+                                          : tr("the protocols are variant {1}'s; the student's variant is {2}");
+        judged.findings.push_back(
+            {sourceLine + 1, false,
+             fill(pattern, {std::to_string(shown.variant), std::to_string(*student), std::to_string(modulus)})});
+    } else if (!student && shown.variant == defaultVariant) {
+        const char *pattern =
+            variantGiven == CheckOptions::VariantGiven::ByOption
+                ? tr("the protocols are variant {1}'s, which the window works without --variant; no variant "
+                     "of the student's is given to tell whether it is theirs")
+                : tr("the protocols are variant {1}'s, which the page and the window work until another is "
+                     "chosen; no variant of the student's is given (the field {2} or a roster) to tell "
+                     "whether it is theirs");
+        judged.findings.push_back(
+            {sourceLine + 1, true, noteText(fill(pattern, {std::to_string(defaultVariant), "«Вариант для всех»"}))});
+    }
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::int32_t own = traitsOf(blocks[b]).variantModulus;
+        if (b == source || own == 1 || chosen[b].line == none)
+            continue;
+        // Two variants shown modulo their own moduli agree modulo both.
+        const std::int32_t common = own == 0 ? modulus : modulus == 0 ? own : std::gcd(own, modulus);
+        if (!sameVariant(chosen[b].variant, shown.variant, common))
+            judged.findings.push_back({chosen[b].line + 1, false,
+                                       fill(tr("this protocol is of {1}, while the one at line {2} is of {3}"),
+                                            {variantText(reduced(chosen[b].variant, own), own),
+                                             std::to_string(sourceLine + 1), variantText(shown.variant, modulus)})});
+    }
+    judged.shown = shown;
+    return judged;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Blocks.h"
+#include "Check.h"
 #include "Templates.h"
 
 #include <cstddef>
@@ -31,3 +32,18 @@ struct Reading {
 // lines, the student's of equals; so one mistyped line is one finding.
 std::vector<Chosen> chooseVariants(const ProtocolShapes &templates, const Lines &report, const std::vector<Block> &blocks,
                                    std::optional<std::int32_t> student);
+
+// The report's variant as its protocols show it, and the findings that
+// judge it: another variant than the student's, a block of another
+// variant than the rest, the window's own variant with no student's given.
+struct JudgedVariant {
+    std::optional<ShownVariant> shown;
+    std::vector<Finding> findings;
+};
+// The report's variant is its first block's that shows it whole (RSA's),
+// else its first block's that shows it reduced (DES's, modulo 256); a
+// block of another variant, or a report of another variant than the
+// student's, is one finding.
+JudgedVariant judgeVariants(const ProtocolShapes &templates, const std::vector<Block> &blocks,
+                            const std::vector<Chosen> &chosen, std::optional<std::int32_t> student,
+                            CheckOptions::VariantGiven variantGiven);
