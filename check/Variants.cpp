@@ -11,8 +11,8 @@ std::vector<Reading> readings(const ProtocolShapes &templates, const Lines &repo
 {
     const ProtocolTraits &traits = *templates.commands[block.protocol]->traits;
     std::vector<Reading> found;
-    for (std::size_t p = 0; p < block.shownAt.size(); ++p) {
-        if (block.shownAt[p] == none)
+    for (const std::size_t p : traits.variantLines) {
+        if (p >= block.shownAt.size() || block.shownAt[p] == none)
             continue;
         // Read as the program writes it, without the blanks a student may add.
         std::string line(report.text[block.shownAt[p]]);

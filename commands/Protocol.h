@@ -54,6 +54,8 @@ struct ProtocolTraits {
     // The variant the line at position states, if it states one; the line
     // comes without its blanks, so that "L = 97" reads as "L=97".
     std::optional<VariantReading> (*readVariant)(std::size_t position, std::string_view line);
+    // The positions of the lines that may state it, the only ones read.
+    std::span<const std::size_t> variantLines;
     // The lines that carry the generator's draws, in order.
     std::span<const DrawLine> draws;
 };

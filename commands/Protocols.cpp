@@ -224,6 +224,8 @@ constexpr DrawLine elGamalDraws[] = {{elGamalLines.Q, elGamalLines.Q, judgeQ},
 
 } // namespace
 
-const ProtocolTraits desTraits{desByteModulus, readDesVariant, {}};
-const ProtocolTraits rsaTraits{0, readRsaVariant, rsaDraws};
-const ProtocolTraits elGamalTraits{1, nullptr, elGamalDraws};
+constexpr std::size_t rsaVariantLines[] = {rsaLines.L, rsaLines.message};
+
+const ProtocolTraits desTraits{desByteModulus, readDesVariant, desByteLines, {}};
+const ProtocolTraits rsaTraits{0, readRsaVariant, rsaVariantLines, rsaDraws};
+const ProtocolTraits elGamalTraits{1, nullptr, {}, elGamalDraws};

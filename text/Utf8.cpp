@@ -65,6 +65,9 @@ bool isUtf8(std::string_view text)
             pos += sizeof word;
         } else if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
+        } else if (const auto lead = static_cast<unsigned char>(text[pos]);
+                   lead >= 0xC2 && lead <= 0xDF && pos + 1 < text.size() && continuesCharacter(text[pos + 1])) {
+            pos += 2; // Cyrillic, most of a Russian report's text: two bytes, never overlong from C2 up
         } else if (!decodeUtf8(text, pos)) {
             return false;
         }
