@@ -231,12 +231,12 @@ struct CostTable {
 
 // The third step: the lines' likeness where the band needs it, then the
 // costs in the band.
-CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, Match match, const Band &band)
+CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, Match match, const Band &band,
+                    AlikeShapes &alike)
 {
     const std::size_t n = expected.size(), m = found.size(), width = m + 1;
     CostTable table{n, m, band, std::vector<Likeness>(n * m, Likeness::Unlike),
                     std::vector<std::uint32_t>((n + 1) * width, infinite), std::vector<Edit>((n + 1) * width, Edit::Kept)};
-    AlikeShapes alike(expected, found);
     for (std::size_t i = 0; i < n; ++i) {
         const ShapedLine want{expected.text[i], expected.shapes[i], {}};
         // Cell (i + 1, j + 1) takes this row's likeness, and a swap at
@@ -376,9 +376,14 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
     // to move it; should the way back run along the band's edge, the band
     // was too narrow there, and the table is made again twice as wide, and
     // at last whole. A damaged protocol thus costs a few times a band, not
-    // the protocol's lines times the stretch's.
+    // the protocol's lines times the stretch's. The first band is eight
+    // lines either side: most damage moves a block by a line or two, and a
+    // narrower band that must be widened costs less than a wide one from
+    // the start (a deleted line: 0.25 ms a report at 8, 0.34 at 16). A
+    // narrow band can only miss a cheaper alignment, one with fewer
+    // problems, never make a wrong line pass.
     const std::size_t n = expected.size(), m = found.size();
-    constexpr std::size_t firstBand = 16;
+    constexpr std::size_t firstBand = 8;
     Band band{n, m};
     if (looseEnds)
         band.diagonal = diagonal.value_or(0);
@@ -386,11 +391,13 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
         band.drift = static_cast<std::ptrdiff_t>(m) - static_cast<std::ptrdiff_t>(n);
     // With loose ends and nowhere known to centre on: the whole table.
     band.width = looseEnds && !diagonal ? 0 : firstBand;
+    // What pairs of shapes are alike holds for every band tried.
+    AlikeShapes alike(expected, found);
     for (;;) {
         if (band.width >= n + m)
             band.width = 0;
         bool atEdge = false;
-        Alignment alignment = backtrace(costTable(expected, found, looseEnds, match, band), looseEnds, atEdge);
+        Alignment alignment = backtrace(costTable(expected, found, looseEnds, match, band, alike), looseEnds, atEdge);
         if (atEdge && !band.whole()) {
             band.width *= 2;
             continue;
