@@ -254,59 +254,66 @@ private:
                 if (draw && (step.likeness == Likeness::OtherNumbers || followedChanged)) {
                     const LineJudgement judgement = draw->judge({variant, want, got, foundAt});
                     if (!judgement.right)
-                        problem(at, wrongLine(judgement.expected.empty() ? want : judgement.expected, got, judgement.why));
+                        say(at, LineFinding::WrongNumber,
+                            wrongLine(judgement.expected.empty() ? want : judgement.expected, got, judgement.why));
                     else if (step.likeness == Likeness::OtherWords)
                         otherWords(at, want, got);
                     break;
                 }
                 if (step.likeness == Likeness::OtherNumbers)
-                    problem(at, wrongLine(want, got, {}));
+                    say(at, LineFinding::WrongNumber, wrongLine(want, got, {}));
                 else if (step.likeness == Likeness::OtherWords)
                     otherWords(at, want, got);
                 break;
             }
             case Edit::Missing:
                 if (run.shapes[step.expected].blank())
-                    layoutNote(at, tr("an empty line of the protocol is missing here"));
+                    say(at, LineFinding::MissingEmptyLine, tr("an empty line of the protocol is missing here"));
                 else
-                    problem(at, fill(tr("missing line: expected {1}"), {quotedLine(want)}));
+                    say(at, LineFinding::MissingLine, fill(tr("missing line: expected {1}"), {quotedLine(want)}));
                 break;
             case Edit::Added:
                 if (shapes_[at].blank())
-                    layoutNote(at, tr("an empty line added"));
+                    say(at, LineFinding::AddedEmptyLine, tr("an empty line added"));
                 else
-                    problem(at, fill(tr("added line: {1}"), {quotedLine(lines_[at])}));
+                    say(at, LineFinding::AddedLine, fill(tr("added line: {1}"), {quotedLine(lines_[at])}));
                 break;
             case Edit::Broken:
-                layoutNote(at, fill(tr("the line is broken in two, its numbers are right: expected {1}"), {quotedLine(want)}));
+                say(at, LineFinding::Broken,
+                    fill(tr("the line is broken in two, its numbers are right: expected {1}"), {quotedLine(want)}));
                 break;
             case Edit::Joined:
-                layoutNote(at, fill(tr("two lines are joined into one, their numbers are right: expected {1} and {2}"),
-                                    {quotedLine(want), quotedLine(run.lines[step.expected + 1])}));
+                say(at, LineFinding::Joined,
+                    fill(tr("two lines are joined into one, their numbers are right: expected {1} and {2}"),
+                         {quotedLine(want), quotedLine(run.lines[step.expected + 1])}));
                 break;
             case Edit::Swapped:
-                problem(at, fill(tr("lines {1} and {2} are swapped: expected {3} before {4}"),
-                                 {std::to_string(at + 1), std::to_string(at + 2), quotedLine(want),
-                                  quotedLine(run.lines[step.expected + 1])}));
+                say(at, LineFinding::Swapped,
+                    fill(tr("lines {1} and {2} are swapped: expected {3} before {4}"),
+                         {std::to_string(at + 1), std::to_string(at + 2), quotedLine(want),
+                          quotedLine(run.lines[step.expected + 1])}));
                 break;
             }
         }
     }
 
-    // A note on what the page's layout may have made, which a PDF's lines
-    // say nothing of.
-    void layoutNote(std::size_t at, std::string_view text)
+    // A finding of a block's line, a problem or a note as isProblem says,
+    // and none at all of what a PDF's layout may have made.
+    void say(std::size_t at, LineFinding finding, std::string_view text)
     {
-        if (options_.source != ReportSource::PageLayout)
+        if (options_.source == ReportSource::PageLayout && layoutMay(finding))
+            return;
+        if (isProblem(finding))
+            problem(at, std::string(text));
+        else
             note(at, text);
     }
 
     void otherWords(std::size_t at, std::string_view want, std::string_view got)
     {
-        if (options_.source == ReportSource::PageLayout && sameButBlanks(want, got))
-            return;
-        note(at, fill(tr("the text of this line differs, its numbers are right: expected {1}, found {2}"),
-                      {quotedLine(want), quotedLine(got)}));
+        say(at, sameButBlanks(want, got) ? LineFinding::Blanks : LineFinding::OtherWords,
+            fill(tr("the text of this line differs, its numbers are right: expected {1}, found {2}"),
+                 {quotedLine(want), quotedLine(got)}));
     }
 
 

@@ -12,6 +12,38 @@
 // student put beside a block, where a block's draws come from, and the
 // protocols a report lacks.
 
+// What a line of a block is found to be, and so whether it is a problem
+// or a note: numbers are graded, words are not. The one place that says
+// which.
+enum class LineFinding {
+    // Problems: a number other than the protocol's, a line missing or
+    // added, two lines swapped.
+    WrongNumber,
+    MissingLine,
+    AddedLine,
+    Swapped,
+    // Notes: the same numbers in other words, an empty line more or less, a
+    // line broken in two or two joined.
+    OtherWords,
+    Blanks, // the same line but for its blanks
+    MissingEmptyLine,
+    AddedEmptyLine,
+    Broken,
+    Joined,
+};
+
+constexpr bool isProblem(LineFinding finding)
+{
+    return finding <= LineFinding::Swapped;
+}
+
+// Whether a page's layout may have made it, which a PDF's lines tell
+// nothing of.
+constexpr bool layoutMay(LineFinding finding)
+{
+    return finding >= LineFinding::Blanks;
+}
+
 // A line just before or after a block, in the shape of one of its
 // protocol's lines, is a line of that block the student added, a second
 // "L=..." above RSA's or a row repeated after DES's last: a problem, as the
