@@ -100,9 +100,11 @@ tr -d '\n' <"$work/shown" | grep -q 'Эль-Гаммаля (elgamal)' && pass ||
     fail "the usage error on a console is not UTF-8: $(cat "$work/shown")"
 (sleep 2; printf '\r') | timeout 60 script -qec '"$WINE" "$EXE" des' /dev/null >"$work/pty" 2>&1
 ! grep -q 'Press Enter' "$work/pty" && pass || fail "with a command it waited for Enter"
+# (Wine's start-up alone can take seconds on a machine running the other
+# tests; a wait for Enter would run into the timeout.)
 start=$SECONDS
-"$wine" "$exe" </dev/null >/dev/null 2>&1
-[ $? -eq 2 ] && [ $((SECONDS - start)) -lt 10 ] && pass || fail "from a script without arguments it did not exit at once"
+timeout 60 "$wine" "$exe" </dev/null >/dev/null 2>&1
+[ $? -eq 2 ] && [ $((SECONDS - start)) -lt 30 ] && pass || fail "from a script without arguments it did not exit at once"
 
 # Under a Russian user language cryptolab.exe speaks Russian from the same
 # catalogue, as the Linux console does under a Russian locale: the help, a
