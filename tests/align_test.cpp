@@ -57,6 +57,27 @@ TEST(Lines, ALineIsLikeAnotherByItsNumbersAndWords)
     EXPECT_FALSE(sameButBlanks("0 1 1", "01 1"));
 }
 
+// Numbers are compared by value wherever the hashes say they agree: a line
+// whose numbers hashed like the right ones (given here the right line's
+// hashes, as a crafted line could have) is still a line with other numbers.
+TEST(Lines, NumbersAreComparedByValueWhereTheHashesAgree)
+{
+    const struct {
+        std::string_view expected, found;
+        Likeness likeness;
+    } cases[] = {
+        {"M2=230", "M2=231", Likeness::OtherNumbers},
+        {"  0  1  1  0", "  0  1  0  1", Likeness::OtherNumbers},
+        {"Kc=117617", "Kc=117671", Likeness::OtherNumbers},
+        {"L=97", "L = 97", Likeness::OtherWords},
+        {"M2=230", "M2=230", Likeness::Same},
+    };
+    for (const auto &c : cases) {
+        const LineShape right = shapeOf(c.expected);
+        EXPECT_EQ(compareLines(c.expected, right, c.found, right), c.likeness) << c.found;
+    }
+}
+
 // Small protocols against small stretches, with the edits the alignment
 // must name and the stretch it takes.
 TEST(Align, EachEditIsNamedWhereItIs)

@@ -267,6 +267,12 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
         std::vector<Expected> findings;
     };
     const auto erase = [](Report &r, std::size_t at) { r.lines.erase(r.lines.begin() + static_cast<std::ptrdiff_t>(at)); };
+    // DES's row at line at broken in two at a blank, the blank dropped, as an editor wraps it.
+    const auto breakRow = [](Report &r, std::size_t at, std::size_t cut) {
+        const std::string row = r.at(0, at);
+        r.at(0, at) = row.substr(0, cut);
+        r.lines.insert(r.lines.begin() + static_cast<std::ptrdiff_t>(at + 1), row.substr(cut + 1));
+    };
     const Case cases[] = {
         {"DES's first line mistyped", [](Report &r) { r.at(0, 0) = "M1=№гр*9+№п.п"; },
          {{1, false, "wrong line: expected 'M1=№гр*8+№п.п', found 'M1=№гр*9+№п.п'"}}},
@@ -292,21 +298,11 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          {{110, false, "added line: '  9 15"}}},
         {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
         {"L mistyped", [](Report &r) { r.at(1, 0) = "L=79"; }, {{110, false, "expected 'L=97', found 'L=79'"}}},
-        {"a row broken in two by an editor",
-         [](Report &r) {
-             const std::string row = r.at(0, 9);
-             r.at(0, 9) = row.substr(0, 48);
-             r.lines.insert(r.lines.begin() + 10, row.substr(49));
-         },
+        {"a row broken in two by an editor", [&](Report &r) { breakRow(r, 9, 48); },
          {{10, true, "the line is broken in two, its numbers are right"}}},
         // Its last piece would be text after the block, and the row judged
         // on half its numbers, were the ends of a block not looked at again.
-        {"DES's last row broken in two",
-         [](Report &r) {
-             const std::string row = r.at(0, 108);
-             r.at(0, 108) = row.substr(0, 78);
-             r.lines.insert(r.lines.begin() + 109, row.substr(79));
-         },
+        {"DES's last row broken in two", [&](Report &r) { breakRow(r, 108, 78); },
          {{109, true, "the line is broken in two, its numbers are right"}}},
         {"two lines joined", [&](Report &r) { r.at(0, 1) += " " + r.at(0, 2); erase(r, 2); },
          {{2, true, "two lines are joined into one, their numbers are right: expected 'M1=97' and 'M2=(M1+133) mod 256'"}}},
@@ -445,27 +441,6 @@ TEST(Check, WhatWordProcessorsPutForPlainCharactersIsReadAsThem)
         EXPECT_EQ(asRight.protocols.size(), 3u) << c.name << listed(asRight);
         const ReportCheck asWrong = check(c.edit(wrong), student(97));
         EXPECT_EQ(asWrong.problems(), 1u) << c.name << listed(asWrong);
-    }
-}
-
-// Numbers are compared by value wherever the hashes say they agree: a line
-// whose numbers hashed like the right ones (given here the right line's
-// hashes, as a crafted line could have) is still a line with other numbers.
-TEST(Lines, NumbersAreComparedByValueWhereTheHashesAgree)
-{
-    const struct {
-        std::string_view expected, found;
-        Likeness likeness;
-    } cases[] = {
-        {"M2=230", "M2=231", Likeness::OtherNumbers},
-        {"  0  1  1  0", "  0  1  0  1", Likeness::OtherNumbers},
-        {"Kc=117617", "Kc=117671", Likeness::OtherNumbers},
-        {"L=97", "L = 97", Likeness::OtherWords},
-        {"M2=230", "M2=230", Likeness::Same},
-    };
-    for (const auto &c : cases) {
-        const LineShape right = shapeOf(c.expected);
-        EXPECT_EQ(compareLines(c.expected, right, c.found, right), c.likeness) << c.found;
     }
 }
 
