@@ -1,5 +1,6 @@
 #include "ReportText.h"
 
+#include "documents/Document.h"
 #include "text/Translate.h"
 #include "text/Utf16.h"
 #include "text/Windows1251.h"
@@ -131,7 +132,7 @@ void ReportText::decode(std::string_view bytes, ReportEncoding encoding)
         return;
     }
     if (showsBinary(bytes, false)) {
-        trouble_ = tr("is not a text file");
+        trouble_ = documentTrouble::notText();
         return;
     }
     const std::string_view unmarked = bytes.starts_with(utf8Mark) ? bytes.substr(utf8Mark.size()) : bytes;

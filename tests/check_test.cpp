@@ -3,6 +3,7 @@
 #include "check/Csv.h"
 #include "check/Lines.h"
 #include "check/Grading.h"
+#include "documents/Document.h"
 #include "check/KeyTable.h"
 #include "text/Windows1251.h"
 #include "pubkey/Generator.h"
@@ -97,6 +98,10 @@ TEST(ReportLines, SplitAtEveryKindOfLineEndAndLoseTrailingBlanks)
     }
 }
 
+// What a file that is no text is said to be, in the console and the page
+// alike: it names the documents that are read.
+const std::string notText = documentTrouble::notText();
+
 TEST(ReportText, ReadsWhatEditorsSave)
 {
     const struct {
@@ -113,7 +118,7 @@ TEST(ReportText, ReadsWhatEditorsSave)
         {"UTF-16 cut off", std::string("\xFF\xFEL", 3), "is not UTF-16 text, though it begins with UTF-16's byte-order mark", true},
         {"UTF-16 with a lone surrogate", std::string("\xFF\xFE\x00\xDC", 4), "is not UTF-16 text, though it begins with UTF-16's byte-order mark", true},
         {"empty", "", "is empty", true},
-        {"a NUL byte", std::string("L=97\0", 5), "is not a text file", true},
+        {"a NUL byte", std::string("L=97\0", 5), notText, true},
     };
     for (const auto &c : cases) {
         const ReportText text(c.bytes, ReportEncoding::Detect);
@@ -609,7 +614,7 @@ TEST(Check, WhatIsNoReportIsTrouble)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"", "is empty"},
-        {std::string_view("\x7F" "ELF\0\0\0", 7), "is not a text file"},
+        {std::string_view("\x7F" "ELF\0\0\0", 7), notText},
         {"Отчёт по лабораторной работе\nЗдесь ничего нет.\n", "holds no protocol"},
         {"P = 613 и Q = 997\nP = 5\nL=104\n", "holds no protocol"},
         {"M1=\x98\xFF\n", "is neither UTF-8 nor Windows-1251 text"},

@@ -163,9 +163,6 @@ val checkReports(const val &files, const val &roster, const val &required, const
         std::string trouble = given.isUndefined() || given.isNull() ? std::string() : given.as<std::string>();
         const std::string bytes = bytesOf(file["bytes"]);
         const bool document = file["document"].isTrue();
-        // A file that is neither text nor a document, as the console says of it.
-        if (trouble.empty() && !document && showsBinary(bytes, isMarkedUtf16(bytes)))
-            trouble = documentTrouble::notText();
         grading.add(file["name"].as<std::string>(), bytes, std::move(trouble),
                     document ? ReportSource::Document : ReportSource::Text);
     }
