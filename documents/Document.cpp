@@ -51,7 +51,6 @@ bool formatRead(DocumentFormat format)
     switch (format) {
     case DocumentFormat::Docx:
     case DocumentFormat::Odt:
-    case DocumentFormat::OtherZip:
         return officeRead;
     case DocumentFormat::Pdf:
         return pdfRead;
@@ -136,18 +135,25 @@ std::string tooMuchText(std::size_t largest)
 
 DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
 {
-    if (format == DocumentFormat::Ole)
+    switch (format) {
+    case DocumentFormat::Text:
+        return {std::string(bytes), {}, false};
+    case DocumentFormat::Ole:
         return {{}, documentTrouble::oldOrProtected(), false};
-    if (!formatRead(format))
-        return {{}, documentTrouble::notRead(), false};
+    case DocumentFormat::Pdf:
 #ifdef CRYPTOLAB_PDF
-    if (format == DocumentFormat::Pdf)
         return pdfText(bytes, largest);
+#else
+        break;
 #endif
+    case DocumentFormat::Docx:
+    case DocumentFormat::Odt:
 #ifdef CRYPTOLAB_OFFICE
-    if (format != DocumentFormat::Text)
         return officeText(bytes, format, largest);
+#else
+        break;
 #endif
+    }
     (void)largest;
-    return {std::string(bytes), {}, false};
+    return {{}, documentTrouble::notRead(), false};
 }

@@ -10,11 +10,10 @@
 
 enum class DocumentFormat {
     Text,     // anything else: read as text
-    Docx,     // Office Open XML (Word, LibreOffice, Google Docs)
-    Odt,      // OpenDocument Text (LibreOffice)
+    Docx, // Office Open XML (Word, LibreOffice, Google Docs), or another zip archive, which its reader tells
+    Odt,  // OpenDocument Text (LibreOffice)
     Pdf,
-    OtherZip, // a zip archive that is neither
-    Ole,      // Word 97-2003 (.doc), or any Office file protected with a password
+    Ole, // Word 97-2003 (.doc), or any Office file protected with a password
 };
 
 // The format that the first bytes of a file show (a few bytes are enough):

@@ -225,8 +225,7 @@ std::string formatOf(const val &start)
 {
     switch (documentFormat(bytesOf(start))) {
     case DocumentFormat::Text: return "text";
-    case DocumentFormat::Docx:
-    case DocumentFormat::OtherZip: return "docx";
+    case DocumentFormat::Docx: return "docx";
     case DocumentFormat::Odt: return "odt";
     case DocumentFormat::Pdf: return "pdf";
     case DocumentFormat::Ole: return "ole";
