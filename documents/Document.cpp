@@ -61,6 +61,12 @@ bool formatRead(DocumentFormat format)
     return true;
 }
 
+bool namedOutsideDocument(std::string_view path)
+{
+    return path.starts_with('/') || path.find('\\') != std::string_view::npos || path == ".."
+           || path.starts_with("../") || path.find("/../") != std::string_view::npos || path.ends_with("/..");
+}
+
 std::string formatsRead()
 {
     std::string formats;

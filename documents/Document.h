@@ -41,6 +41,11 @@ DocumentText documentText(std::string_view bytes, DocumentFormat format, std::si
 // empty in a build that reads none.
 std::string formatsRead();
 
+// Whether a document's entry is named as unpacking would put it outside
+// the folder it is unpacked to ("../x", "/etc/x", "a\\x"): no word processor
+// writes one, and such a file is read by neither reader.
+bool namedOutsideDocument(std::string_view entry);
+
 // Why a document has no text, in the user's language: the same words
 // whichever reader finds it (this library, or the page's script).
 namespace documentTrouble {

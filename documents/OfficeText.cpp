@@ -113,10 +113,8 @@ public:
             const char *name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
             if (!name)
                 continue;
-            const std::string_view path(name);
-            if (path.starts_with('/') || path.find('\\') != std::string_view::npos || path == ".."
-                || path.starts_with("../") || path.find("/../") != std::string_view::npos || path.ends_with("/.."))
-                return std::string(path);
+            if (namedOutsideDocument(name))
+                return std::string(name);
         }
         return std::nullopt;
     }

@@ -295,6 +295,7 @@ EMSCRIPTEN_BINDINGS(cryptolab)
     emscripten::function("damagedPart", +[](const std::string &part, double line) {
         return documentTrouble::damagedPart(part, static_cast<std::size_t>(line));
     });
+    emscripten::function("namedOutsideDocument", +[](const std::string &name) { return namedOutsideDocument(name); });
     emscripten::function("strayEntry", +[](const std::string &name) { return documentTrouble::strayEntry(name); });
     emscripten::class_<DocumentBody>("DocumentBody")
         .constructor<bool>()

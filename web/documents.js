@@ -40,10 +40,6 @@ const officeDocuments = (() => {
     return { entries, view };
   }
 
-  // The same names as the console refuses: outside any folder unpacked to.
-  const stray = (name) => name.startsWith('/') || name.includes('\\') || name === '..' || name.startsWith('../')
-    || name.includes('/../') || name.endsWith('/..');
-
   async function contents(archive, bytes, entry, lab, troubles) {
     // The size the archive gives (a zip64 entry's is past 4 GiB), then what
     // it inflates to, should that lie: a zip bomb stopped as it comes.
@@ -117,7 +113,9 @@ const officeDocuments = (() => {
     const troubles = lab.documentTroubles();
     try {
       const archive = entriesOf(bytes, troubles);
-      for (const name of archive.entries.keys()) if (stray(name)) throw new Trouble(lab.strayEntry(name));
+      for (const name of archive.entries.keys()) {
+        if (lab.namedOutsideDocument(name)) throw new Trouble(lab.strayEntry(name));
+      }
       for (const entry of archive.entries.values()) if (entry.flags & 1) throw new Trouble(troubles.encrypted);
       const read = (name) => contents(archive, bytes, archive.entries.get(name), lab, troubles);
 

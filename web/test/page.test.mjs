@@ -459,7 +459,14 @@ test('documents: .docx and .odt read as the console reads them, a damaged one an
   }
   writeFileSync(join(folder, 'cut.docx'), readFileSync(join(documents, 'report-right.docx')).subarray(0, 3000));
   writeFileSync(join(folder, 'binary.txt'), Buffer.from('M1=105\0\0'));
-  names.push('cut.docx', 'binary.txt');
+  // A document with an entry that unpacking would put outside its folder.
+  execFileSync('python3', ['-c', 'import sys, zipfile\n'
+    + 'src = zipfile.ZipFile(sys.argv[1])\n'
+    + 'with zipfile.ZipFile(sys.argv[2], "w") as out:\n'
+    + '    [out.writestr(n, src.read(n)) for n in src.namelist()]\n'
+    + '    out.writestr("../x", b"")\n',
+  join(documents, 'report-right.docx'), join(folder, 'outside.docx')]);
+  names.push('cut.docx', 'binary.txt', 'outside.docx');
   const args = ['--check', '--require', 'des,rsa,elgamal', ...names];
   // The console's listing with its troubles in place, as the page lists them.
   // The page reads no PDF, and does not name it among the formats it reads.
