@@ -84,13 +84,20 @@ windows=$?
 # at once; with a console of its own (as from Explorer; here: started from a
 # terminal, which no Windows shell shares) it shows its help and waits for
 # Enter before the console closes.
+# enter: Enter, pressed again every two seconds, so that one pressed before
+# a slow start of wine has set up its console is not the only one; the
+# pipe's closing ends it once the program has.
+enter() {
+    sleep 2
+    while printf '\r' 2>/dev/null; do sleep 2; done
+}
 ansi=$'s/\e\[[0-9]*C/ /g; s/\e\[[0-9;?]*[A-Za-z]//g; s/\r//g; s/  */ /g'
-(sleep 2; printf '\r') | timeout 60 script -qec '"$WINE" "$EXE"' /dev/null >"$work/pty" 2>&1
+enter | timeout 60 script -qec '"$WINE" "$EXE"' /dev/null >"$work/pty" 2>&1
 status=$?
 sed "$ansi" "$work/pty" >"$work/shown"
 [ "$status" -eq 0 ] && grep -q '^Usage: cryptolab' "$work/shown" && grep -qx 'Press Enter to close this window.' "$work/shown" &&
     pass || fail "started with a console of its own: exit $status, ends with '$(tail -3 "$work/shown")'"
-(sleep 2; printf '\r') | timeout 60 script -qec '"$WINE" cmd /c "$WINDOWS_EXE"' /dev/null >"$work/pty" 2>&1
+enter | timeout 60 script -qec '"$WINE" cmd /c "$WINDOWS_EXE"' /dev/null >"$work/pty" 2>&1
 sed "$ansi" "$work/pty" >"$work/shown"
 grep -q 'no command given' "$work/shown" && ! grep -q 'Press Enter' "$work/shown" && pass ||
     fail "started from cmd without arguments: $(cat "$work/shown")"
@@ -98,7 +105,7 @@ grep -q 'no command given' "$work/shown" && ! grep -q 'Press Enter' "$work/shown
 # UTF-8 before the first message.
 tr -d '\n' <"$work/shown" | grep -q 'Эль-Гаммаля (elgamal)' && pass ||
     fail "the usage error on a console is not UTF-8: $(cat "$work/shown")"
-(sleep 2; printf '\r') | timeout 60 script -qec '"$WINE" "$EXE" des' /dev/null >"$work/pty" 2>&1
+enter | timeout 60 script -qec '"$WINE" "$EXE" des' /dev/null >"$work/pty" 2>&1
 ! grep -q 'Press Enter' "$work/pty" && pass || fail "with a command it waited for Enter"
 # (Wine's start-up alone can take seconds on a machine running the other
 # tests; a wait for Enter would run into the timeout.)
