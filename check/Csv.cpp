@@ -4,7 +4,7 @@ std::vector<CsvRecord> csvRecords(std::string_view text, char delimiter)
 {
     std::vector<CsvRecord> records;
     std::size_t line = 1;
-    CsvRecord record{{std::string()}, line};
+    CsvRecord record{{std::string()}, line, false, {{0, 0}}};
     bool quoted = false, any = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -19,24 +19,28 @@ std::vector<CsvRecord> csvRecords(std::string_view text, char delimiter)
                     ++line;
                 record.fields.back() += c;
             }
+            record.spans.back().end = i + 1;
             continue;
         }
         if (c == '"') {
             quoted = any = true;
         } else if (c == delimiter) {
             record.fields.emplace_back();
+            record.spans.push_back({i + 1, i + 1});
             any = true;
         } else if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             if (any || !record.fields.back().empty())
                 records.push_back(std::move(record));
-            record = {{std::string()}, ++line};
+            record = {{std::string()}, ++line, false, {{i + 1, i + 1}}};
             any = false;
+            continue;
         } else {
             record.fields.back() += c;
             any = true;
         }
+        record.spans.back().end = i + 1;
     }
     if (quoted) {
         // A quote never closed would take every line after its own: the
@@ -48,10 +52,12 @@ std::vector<CsvRecord> csvRecords(std::string_view text, char delimiter)
             const std::size_t end = text.find('\n', after);
             after = end == std::string_view::npos ? end : end + 1;
         }
-        records.push_back({{}, begun, true});
+        records.push_back({{}, begun, true, {}});
         if (after != std::string_view::npos) {
             for (CsvRecord &later : csvRecords(text.substr(after), delimiter)) {
                 later.line += begun;
+                for (CsvRecord::Span &span : later.spans)
+                    span = {span.begin + after, span.end + after};
                 records.push_back(std::move(later));
             }
         }
@@ -74,11 +80,12 @@ bool isWrittenNumber(std::string_view text)
            fraction.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::string csvField(std::string_view text)
+std::string csvField(std::string_view text, char delimiter)
 {
     const bool formulaLike =
         !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos && !isWrittenNumber(text);
-    if (!formulaLike && text.find_first_of(",\"\r\n") == std::string_view::npos)
+    const char special[] = {delimiter, '"', '\r', '\n'};
+    if (!formulaLike && text.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos)
         return std::string(text);
     std::string field = formulaLike ? "\"'" : "\"";
     for (const char c : text) {

@@ -29,14 +29,16 @@ Grading::Grading(const CommandTable &table, CheckOptions options, Roster *roster
 {
 }
 
-GradeSheet Grading::sheet(std::optional<double> most) const
+GradeSheet Grading::sheet(std::optional<double> most, std::vector<AbsentStudent> absent) const
 {
-    return gradeSheet(reports(), roster_, gradeScale(table_, options_.required, most));
+    if (roster_)
+        absent = absentStudents(*roster_);
+    return gradeSheet(reports(), absent, gradeScale(table_, options_.required, most));
 }
 
 void Grading::add(std::string name, std::string_view bytes, std::string trouble, ReportSource source)
 {
-    GradedReport report{std::move(name), nullptr, {}};
+    GradedReport report{std::move(name), nullptr, {}, {}};
     CheckOptions options = options_;
     options.source = source;
     std::vector<const Roster::Row *> tied;
@@ -44,6 +46,8 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble,
         if (Roster::Row *row = rosterRow(*roster_, report.name, &tied)) {
             row->used = true;
             report.student = row;
+            report.studentName = row->name;
+            report.order = row->line;
             options.studentVariant = row->variant;
         }
     }
@@ -64,6 +68,11 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble,
         }
         report.check.findings.insert(report.check.findings.begin(), {0, true, noteText(text)});
     }
+    add(std::move(report));
+}
+
+void Grading::add(GradedReport report)
+{
     reports_.push_back(std::move(report));
     copiesNoted_ = false;
 }
@@ -78,7 +87,7 @@ const std::vector<GradedReport> &Grading::reports() const
     return noted_;
 }
 
-std::vector<Grading::Line> Grading::listing(bool withNotes) const
+std::vector<Grading::Line> Grading::reportLines(bool withNotes) const
 {
     std::vector<Line> lines;
     for (const GradedReport &report : reports()) {
@@ -96,6 +105,12 @@ std::vector<Grading::Line> Grading::listing(bool withNotes) const
         }
         lines.push_back({name + ": " + check.summary() + ": " + check.verdict(), false});
     }
+    return lines;
+}
+
+std::vector<Grading::Line> Grading::listing(bool withNotes) const
+{
+    std::vector<Line> lines = reportLines(withNotes);
     std::size_t notHandedIn = 0;
     if (roster_) {
         const std::string roster = shownName(rosterName_);

@@ -5,6 +5,7 @@
 #include "Sheet.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ struct GradedReport {
     std::string name;
     const Roster::Row *student = nullptr; // the roster's row
     ReportCheck check;
+    // The student's name, and where the student stands in the roster or
+    // the worksheet (its line), for the grade sheet's order.
+    std::string studentName;
+    std::size_t order = std::numeric_limits<std::size_t>::max();
 };
 
 
@@ -38,6 +43,13 @@ public:
     // Checks the report's bytes, or takes the reason they cannot be had.
     void add(std::string name, std::string_view bytes, std::string trouble = {},
              ReportSource source = ReportSource::Text);
+    // Takes a report checked by checker(), its student found by other means
+    // than its name (a Moodle participant's).
+    void add(GradedReport report);
+
+    const CommandTable &table() const { return table_; }
+    const ReportChecker &checker() const { return checker_; }
+    const CheckOptions &options() const { return options_; }
 
     // The reports so far, with the notes of copies among them, made once
     // for the reports as they stand, whenever they are asked for.
@@ -52,12 +64,15 @@ public:
         bool trouble; // a report that could not be checked, which the console says on stderr
     };
     std::vector<Line> listing(bool withNotes = true) const;
+    // The reports' part of it: the findings and summary line of each.
+    std::vector<Line> reportLines(bool withNotes = true) const;
 
     CheckStatus status() const;
 
     // The grade sheet of the reports so far (see gradeSheet), grades out of
-    // most, or out of the number of protocols counted.
-    GradeSheet sheet(std::optional<double> most = std::nullopt) const;
+    // most, or out of the number of protocols counted; with a roster, its
+    // students who handed nothing in, else those given.
+    GradeSheet sheet(std::optional<double> most = std::nullopt, std::vector<AbsentStudent> absent = {}) const;
 
 private:
     const CommandTable &table_;

@@ -60,6 +60,24 @@ std::string_view stemOf(std::string_view name)
     return plain ? name.substr(0, dot) : name;
 }
 
+// A name's words as two spellings of it share them: in one case, "ё" as
+// "е", split at blanks, commas and dots; sorted.
+std::vector<std::string> nameKeys(std::string_view name)
+{
+    std::string folded = lowerCase(composed(name));
+    for (std::size_t at = 0; (at = folded.find("\xD1\x91", at)) != std::string::npos;)
+        folded.replace(at, 2, "\xD0\xB5");
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < folded.size();) {
+        const std::size_t end = std::min(folded.find_first_of(" \t,.", start), folded.size());
+        if (end > start)
+            words.push_back(folded.substr(start, end - start));
+        start = end + 1;
+    }
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
 std::vector<std::string> pathKeys(std::string_view path)
 {
     std::vector<std::string> keys;
@@ -104,6 +122,9 @@ void indexRows(Roster &roster)
         row.pathKeys = pathKeys(row.file);
         if (!row.pathKeys.empty())
             roster.rowsByStem[std::string(stemOf(row.pathKeys.back()))].push_back(r);
+        row.nameKeys = nameKeys(row.name);
+        for (const std::string &word : row.nameKeys)
+            roster.rowsByWord[word].push_back(r);
     }
 }
 
@@ -115,7 +136,7 @@ std::string shownName(std::string_view name)
     return quotedName.starts_with("$'") ? quotedName : std::string(name);
 }
 
-Roster readRoster(std::string_view bytes)
+Roster readRoster(std::string_view bytes, RosterKey key)
 {
     Roster roster;
     const ReportText text(bytes, ReportEncoding::Detect);
@@ -132,7 +153,12 @@ Roster readRoster(std::string_view bytes)
         return roster;
     }
     const auto [file, variant, name] = columnsOf(records.front());
-    if (file == std::string::npos || variant == std::string::npos) {
+    if (key == RosterKey::Name && (name == std::string::npos || variant == std::string::npos)) {
+        roster.trouble = tr("the header row has no column 'name' or no column 'variant'");
+        roster.troubleLine = 1;
+        return roster;
+    }
+    if (key == RosterKey::File && (file == std::string::npos || variant == std::string::npos)) {
         roster.trouble = tr("the header row has no column 'file' or no column 'variant'");
         roster.troubleLine = 1;
         return roster;
@@ -145,14 +171,15 @@ Roster readRoster(std::string_view bytes)
             continue;
         }
         const auto field = [&](std::size_t k) { return k < record.fields.size() ? trimmed(record.fields[k]) : ""; };
-        if (field(file).empty() && field(variant).empty())
+        const std::string_view keyField = key == RosterKey::File ? field(file) : field(name);
+        if (keyField.empty() && field(variant).empty())
             continue;
         const auto parsed = parseVariant(field(variant));
         if (const auto *error = std::get_if<UsageError>(&parsed)) {
             roster.rowTroubles.push_back({record.line, error->message});
             continue;
         }
-        if (!field(file).empty()) {
+        if (key == RosterKey::File && !field(file).empty()) {
             const auto [earlier, first] = named.try_emplace(std::string(field(file)), record.line);
             if (!first) {
                 roster.rowTroubles.push_back(
@@ -162,7 +189,7 @@ Roster readRoster(std::string_view bytes)
             }
         }
         roster.rows.push_back({std::string(field(file)), name == std::string::npos ? "" : std::string(field(name)),
-                               std::get<std::int32_t>(parsed), record.line, false, {}});
+                               std::get<std::int32_t>(parsed), record.line, false, {}, {}});
     }
     indexRows(roster);
     return roster;
@@ -218,5 +245,29 @@ Roster::Row *rosterRow(Roster &roster, std::string_view report, std::vector<cons
         return best;
     if (tied)
         *tied = std::move(asNear);
+    return nullptr;
+}
+
+const Roster::Row *rosterRowByName(const Roster &roster, std::string_view name, std::vector<const Roster::Row *> *tied)
+{
+    const std::vector<std::string> words = nameKeys(name);
+    std::vector<std::size_t> candidates;
+    for (const std::string &word : words) {
+        if (const auto rows = roster.rowsByWord.find(word); rows != roster.rowsByWord.end())
+            candidates.insert(candidates.end(), rows->second.begin(), rows->second.end());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::vector<const Roster::Row *> fitting;
+    for (const std::size_t r : candidates) {
+        const std::vector<std::string> &own = roster.rows[r].nameKeys;
+        if (std::includes(own.begin(), own.end(), words.begin(), words.end())
+            || std::includes(words.begin(), words.end(), own.begin(), own.end()))
+            fitting.push_back(&roster.rows[r]);
+    }
+    if (fitting.size() == 1)
+        return fitting.front();
+    if (tied && fitting.size() > 1)
+        *tied = std::move(fitting);
     return nullptr;
 }

@@ -60,38 +60,46 @@ SheetCell numberCell(double value)
 
 } // namespace
 
-GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const Roster *roster, const GradeScale &scale)
+std::vector<AbsentStudent> absentStudents(const Roster &roster)
+{
+    std::vector<AbsentStudent> absent;
+    for (const Roster::Row &row : roster.rows)
+        if (row.file.empty())
+            absent.push_back({row.line, row.name, row.variant});
+    return absent;
+}
+
+GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const std::vector<AbsentStudent> &absent,
+                      const GradeScale &scale)
 {
     GradeSheet sheet{{"file", "name", "student_variant", "variant_found", "protocols", "problems", "notes", "points",
                       "grade", "verdict", "reason"},
                      {}};
-    // The rows in the roster's order, those who handed nothing in among
-    // them, then the reports the roster does not name, in their order.
+    // The rows in the students' order, those who handed nothing in among
+    // them, then the reports of no known student, in their order.
     struct Entry {
-        std::size_t line; // the roster's, or past all of them
+        std::size_t order;
         const GradedReport *report;
-        const Roster::Row *absent;
+        const AbsentStudent *absent;
     };
     std::vector<Entry> entries;
-    entries.reserve(reports.size() + (roster ? roster->rows.size() : 0));
+    entries.reserve(reports.size() + absent.size());
     for (const GradedReport &report : reports)
-        entries.push_back({report.student ? report.student->line : std::numeric_limits<std::size_t>::max(), &report, nullptr});
-    if (roster) {
-        for (const Roster::Row &row : roster->rows)
-            if (row.file.empty())
-                entries.push_back({row.line, nullptr, &row});
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.line < b.line; });
+        entries.push_back({report.order, &report, nullptr});
+    for (const AbsentStudent &student : absent)
+        entries.push_back({student.order, nullptr, &student});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.order < b.order; });
     sheet.rows.reserve(entries.size());
     for (const Entry &entry : entries) {
         if (entry.absent) {
-            sheet.rows.push_back({{}, {entry.absent->name}, numberCell(entry.absent->variant), {}, {}, {}, {}, {}, {},
-                                  {tr("not handed in")}, {}});
+            const AbsentStudent &student = *entry.absent;
+            sheet.rows.push_back({{}, {student.name}, student.variant ? numberCell(*student.variant) : SheetCell{}, {}, {},
+                                  {}, {}, {}, {}, {tr("not handed in")}, {}});
             continue;
         }
         const GradedReport &report = *entry.report;
         const ReportCheck &check = report.check;
-        std::vector<SheetCell> row{{report.name}, {report.student ? report.student->name : ""}};
+        std::vector<SheetCell> row{{report.name}, {report.studentName}};
         row.push_back(check.studentVariant ? numberCell(*check.studentVariant) : SheetCell{});
         if (check.variant && check.variant->modulus != 0)
             row.push_back({std::to_string(check.variant->variant) + " mod " + std::to_string(check.variant->modulus)});

@@ -27,9 +27,9 @@ GradeScale gradeScale(const CommandTable &table, const std::vector<const Command
 // variant than the student's, or one that could not be checked.
 std::size_t pointsOf(const ReportCheck &check, const GradeScale &scale);
 
-// The grade sheet: a header, then a row per report, in the roster's order
-// when there is one, with a row "not handed in" for each student whose file
-// cell is empty, then the reports the roster does not name. The header is
+// The grade sheet: a header, then a row per report, in the order of their
+// students (the roster's, the worksheet's), with a row "not handed in" for
+// each student absent, then the reports of no known student. The header is
 // English, as documented; verdicts and reasons are in the user's language.
 struct SheetCell {
     std::string text;
@@ -39,7 +39,16 @@ struct GradeSheet {
     std::vector<std::string> header;
     std::vector<std::vector<SheetCell>> rows;
 };
-GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const Roster *roster, const GradeScale &scale);
+// A student who handed nothing in, where the roster or worksheet has them.
+struct AbsentStudent {
+    std::size_t order;
+    std::string name;
+    std::optional<std::int32_t> variant;
+};
+GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const std::vector<AbsentStudent> &absent,
+                      const GradeScale &scale);
+// The roster's students who handed nothing in.
+std::vector<AbsentStudent> absentStudents(const Roster &roster);
 
 // The sheet as CSV, RFC 4180, after a UTF-8 byte-order mark.
 void writeGradeSheet(Log &log, const GradeSheet &sheet);

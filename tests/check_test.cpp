@@ -720,11 +720,13 @@ TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
     std::vector<GradedReport> reports;
     for (const auto &[name, text] : {std::pair<std::string, std::string>{"a.txt", ivanov}, {"b.txt", ivanov},
                                      {"c.txt", clicks({"RSA"}, 99).text()}}) {
-        GradedReport report{name, rosterRow(roster, name), {}};
+        GradedReport report{name, rosterRow(roster, name), {}, {}};
+        report.studentName = report.student->name;
+        report.order = report.student->line;
         report.check = check(text, student(report.student->variant));
         reports.push_back(std::move(report));
     }
-    reports.push_back({"d.txt", nullptr, {}});
+    reports.push_back({"d.txt", nullptr, {}, {}});
     reports.back().check.trouble = "is empty";
     noteCopies(reports);
     expectFindings(reports[0].check, {{0, true, "the protocols are word for word those of 'b.txt' (a copy?)"}}, "a.txt");
@@ -738,7 +740,7 @@ TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
     // A point for each of the three protocols right, none for another
     // variant's; out of 3, or of --max over the protocols required.
     VectorLog sheet;
-    writeGradeSheet(sheet, gradeSheet(reports, &roster, gradeScale(programCommands(), {})));
+    writeGradeSheet(sheet, gradeSheet(reports, absentStudents(roster), gradeScale(programCommands(), {})));
     ASSERT_EQ(sheet.lines.size(), 5U);
     EXPECT_EQ(sheet.lines[0],
               "\xEF\xBB\xBF" "file,name,student_variant,variant_found,protocols,problems,notes,points,grade,verdict,reason");
@@ -748,9 +750,9 @@ TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
     EXPECT_EQ(sheet.lines[4], "d.txt,,,,,,,,,not checked,is empty");
     const CommandTable &table = programCommands();
     const GradeScale outOfTen = gradeScale(table, {&table[0], &table[1]}, 10.0);
-    EXPECT_EQ(gradeSheet(reports, &roster, outOfTen).rows[0][8].text, "10");
-    EXPECT_EQ(gradeSheet(reports, &roster, outOfTen).rows[2][8].text, "5");
-    EXPECT_EQ(gradeSheet(reports, &roster, gradeScale(table, {}, 5.0)).rows[2][8].text, "1.67");
+    EXPECT_EQ(gradeSheet(reports, absentStudents(roster), outOfTen).rows[0][8].text, "10");
+    EXPECT_EQ(gradeSheet(reports, absentStudents(roster), outOfTen).rows[2][8].text, "5");
+    EXPECT_EQ(gradeSheet(reports, absentStudents(roster), gradeScale(table, {}, 5.0)).rows[2][8].text, "1.67");
     // A wrong number in a protocol takes its point, not another's.
     std::string slip = ivanov;
     slip.replace(slip.find("\nM2=230\n"), 8, "\nM2=231\n");

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Grading.h"
+#include "Roster.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A Moodle assignment graded in one step: the students' files of its
+// "Download submissions" zip checked, and its grading worksheet filled with
+// each one's grade and feedback comment, ready for "Upload grading
+// worksheet".
+
+// A file of the submissions, as its reader gives it.
+struct SubmittedFile {
+    std::string path;    // in the zip, or below the folder it was unpacked to
+    std::string text;    // the bytes of a text file, or a document's text
+    std::string trouble; // why it has no text
+    ReportSource source = ReportSource::Text;
+};
+
+struct MoodleRequest {
+    std::string worksheetName; // as messages name it
+    std::string_view worksheet; // its bytes
+    std::string submissionsName;
+    std::vector<SubmittedFile> files;
+    // A roster matched by the students' names, for their variants; may be null.
+    const Roster *roster = nullptr;
+    std::string rosterName;
+    bool withNotes = true; // the listing's notes
+};
+
+struct MoodleGrades {
+    // When not empty, the worksheet or the submissions cannot be used, for
+    // this reason, and nothing is filled.
+    std::string trouble;
+    std::string filled; // the worksheet's bytes, filled in
+    // The reports' findings and summaries, then what concerns the
+    // worksheet's rows, then the tally.
+    std::vector<Grading::Line> listing;
+    CheckStatus status = CheckStatus::NotChecked;
+    GradeSheet sheet; // as for a roster, the grades out of the worksheet's maximum
+};
+
+// Checks the submissions through grading (made without a roster) and fills
+// the worksheet: the grade, the maximum times the share of the protocols
+// counted that are right, in the worksheet's own way of writing numbers; the
+// feedback, the verdict and each problem, as HTML, which is how Moodle shows
+// it.
+MoodleGrades gradeMoodle(Grading &grading, const MoodleRequest &request);
+
+// The feedback comment of a check, as HTML: the summary and the verdict,
+// each problem at its line (at most ten, then how many more), the files not
+// read (or why the file could not be checked); everything from the
+// student's files escaped, so that Moodle shows it
+// as text. In a Windows-1251 worksheet, characters that the code page lacks
+// are written as character references.
+std::string feedbackComment(const ReportCheck &check, std::string_view file, const std::vector<std::string> &notRead,
+                            bool windows1251);

@@ -1,0 +1,216 @@
+#include "Worksheet.h"
+
+#include "text/CaseFolding.h"
+#include "text/Quoted.h"
+#include "text/Translate.h"
+#include "text/Utf8.h"
+#include "text/Windows1251.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <set>
+
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The headers as Moodle words them in English and in Russian (its strings
+// recordid, fullname, grade, maxgrade and gradecanbechanged of mod_assign
+// and the core, and the feedback comments plugin's name, in its wording of
+// today and of Moodle 2).
+Worksheet::Columns columnsOf(const CsvRecord &header)
+{
+    Worksheet::Columns columns;
+    for (std::size_t k = 0; k < header.fields.size(); ++k) {
+        const std::string column = lowerCase(trimmed(header.fields[k]));
+        const auto is = [&](std::initializer_list<std::string_view> names) {
+            return std::find(names.begin(), names.end(), column) != names.end();
+        };
+        const auto take = [k](std::size_t &at) {
+            if (at == Worksheet::absent)
+                at = k;
+        };
+        if (is({"identifier", "идентификатор"}))
+            take(columns.identifier);
+        else if (is({"full name", "полное имя"}))
+            take(columns.name);
+        else if (is({"grade", "оценка"}))
+            take(columns.grade);
+        else if (is({"maximum grade", "максимальная оценка"}))
+            take(columns.maximum);
+        else if (is({"grade can be changed", "оценка может быть изменена"}))
+            take(columns.changeable);
+        else if (is({"feedback comments", "отзыв в виде комментария", "комментарии с отзывом"}))
+            take(columns.feedback);
+    }
+    return columns;
+}
+
+// The number that ends an identifier cell, which Moodle reads back as the
+// participant: the text of its string hiddenuser ("Participant ",
+// "Участник") and the number.
+std::optional<std::uint64_t> participantOf(std::string_view identifier)
+{
+    std::size_t digits = identifier.size();
+    while (digits > 0 && identifier[digits - 1] >= '0' && identifier[digits - 1] <= '9')
+        --digits;
+    const std::string_view number = identifier.substr(digits);
+    if (number.empty() || number.size() > 18)
+        return std::nullopt;
+    return std::stoull(std::string(number));
+}
+
+void readRows(Worksheet &worksheet)
+{
+    std::set<std::uint64_t> seen;
+    for (std::size_t r = 1; r < worksheet.records.size(); ++r) {
+        const CsvRecord &record = worksheet.records[r];
+        if (record.unclosedQuote) {
+            worksheet.rowTroubles.push_back({record.line, tr("a quote opened in this row is never closed")});
+            continue;
+        }
+        const Worksheet::Row row{r, 0};
+        const std::string_view identifier = worksheet.cell(row, worksheet.columns.identifier);
+        const std::optional<std::uint64_t> participant = participantOf(identifier);
+        if (!participant) {
+            worksheet.rowTroubles.push_back(
+                {record.line, fill(tr("the identifier {1} ends in no participant number"), {quoted(identifier)})});
+            continue;
+        }
+        if (!seen.insert(*participant).second) {
+            worksheet.rowTroubles.push_back({record.line, fill(tr("the participant {1} has a row above already"),
+                                                               {std::to_string(*participant)})});
+            continue;
+        }
+        worksheet.rows.push_back({r, *participant});
+    }
+}
+
+} // namespace
+
+std::string_view Worksheet::cell(const Row &row, std::size_t column) const
+{
+    const CsvRecord &record = records[row.record];
+    return column < record.fields.size() ? trimmed(record.fields[column]) : std::string_view();
+}
+
+Worksheet readWorksheet(std::string_view bytes)
+{
+    Worksheet worksheet;
+    if (bytes.starts_with(byteOrderMark)) {
+        worksheet.byteOrderMark = true;
+        bytes.remove_prefix(byteOrderMark.size());
+    }
+    if (isUtf8(bytes)) {
+        worksheet.text = bytes;
+    } else if (std::optional<std::string> text = fromWindows1251(bytes); text && !worksheet.byteOrderMark) {
+        worksheet.text = std::move(*text);
+        worksheet.encoding = Worksheet::Encoding::Windows1251;
+    } else {
+        worksheet.trouble = tr("is neither UTF-8 nor Windows-1251 text");
+        return worksheet;
+    }
+    if (worksheet.text.find('\0') != std::string::npos) {
+        worksheet.trouble = tr("is not a text file");
+        return worksheet;
+    }
+    // Moodle writes commas; a spreadsheet that saved the worksheet again
+    // may have put its own list separator.
+    for (const char separator : {',', ';', '\t'}) {
+        std::vector<CsvRecord> records = csvRecords(worksheet.text, separator);
+        if (records.empty())
+            break;
+        const Worksheet::Columns columns = columnsOf(records.front());
+        if (columns.identifier != Worksheet::absent && columns.grade != Worksheet::absent) {
+            worksheet.separator = separator;
+            worksheet.records = std::move(records);
+            worksheet.columns = columns;
+            break;
+        }
+    }
+    if (worksheet.records.empty()) {
+        worksheet.trouble = tr("is not a Moodle grading worksheet: its header row has no column 'Identifier' or no column "
+                               "'Grade' (Moodle gives the worksheet under the assignment's «View all submissions», "
+                               "«Download grading worksheet»)");
+        return worksheet;
+    }
+    readRows(worksheet);
+    return worksheet;
+}
+
+std::optional<double> worksheetNumber(std::string_view text, NumberStyle *style)
+{
+    text = trimmed(text);
+    const std::size_t separator = text.find_first_of(".,");
+    const std::string_view whole = text.substr(0, separator);
+    const std::string_view fraction = separator == std::string_view::npos ? "" : text.substr(separator + 1);
+    const auto digits = [](std::string_view part) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(fraction) || fraction.size() > 9
+        || (separator != std::string_view::npos && fraction.empty()))
+        return std::nullopt;
+    if (style) {
+        if (separator != std::string_view::npos)
+            style->decimalSeparator = text[separator];
+        style->decimals = static_cast<int>(fraction.size());
+    }
+    return std::stod(std::string(whole) + "." + std::string(fraction.empty() ? "0" : fraction));
+}
+
+std::string worksheetNumberText(double value, NumberStyle style)
+{
+    const double scale = std::pow(10.0, style.decimals);
+    const long long scaled = std::llround(value * scale);
+    const auto unit = static_cast<long long>(scale);
+    std::string text = std::to_string(scaled / unit);
+    if (style.decimals > 0) {
+        std::string fraction = std::to_string(scaled % unit);
+        fraction.insert(0, static_cast<std::size_t>(style.decimals) - fraction.size(), '0');
+        text += style.decimalSeparator + fraction;
+    }
+    return text;
+}
+
+std::string filledWorksheet(const Worksheet &worksheet, std::vector<WorksheetEdit> edits)
+{
+    struct Placed {
+        CsvRecord::Span span;
+        std::string field;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(edits.size());
+    for (WorksheetEdit &edit : edits) {
+        const CsvRecord &record = worksheet.records.at(edit.record);
+        if (edit.column < record.spans.size())
+            placed.push_back({record.spans[edit.column], csvField(edit.text, worksheet.separator)});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.span.begin < b.span.begin; });
+
+    std::string text;
+    text.reserve(worksheet.text.size() + edits.size() * 64);
+    std::size_t from = 0;
+    for (const Placed &cell : placed) {
+        text.append(worksheet.text, from, cell.span.begin - from);
+        text += cell.field;
+        from = cell.span.end;
+    }
+    text.append(worksheet.text, from);
+
+    std::string bytes = worksheet.byteOrderMark ? std::string(byteOrderMark) : std::string();
+    if (worksheet.encoding == Worksheet::Encoding::Windows1251)
+        bytes += toWindows1251(text).value();
+    else
+        bytes += text;
+    return bytes;
+}
