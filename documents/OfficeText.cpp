@@ -1,10 +1,10 @@
-// .docx and .odt: a zip archive (libzip) holding the text as XML (expat).
+// .docx and .odt: a zip archive holding the text as XML (expat).
 
 #include "OfficeXml.h"
 #include "Readers.h"
+#include "Zip.h"
 
 #include <expat.h>
-#include <zip.h>
 
 #include <memory>
 #include <optional>
@@ -77,88 +77,30 @@ public:
     std::string target;
 };
 
-struct ZipCloser {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-struct ZipFileCloser {
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
 struct ParserFree {
     void operator()(XML_ParserStruct *parser) const { XML_ParserFree(parser); }
 };
 
+// A document's package: its parts read as XML.
 class Package {
 public:
-    Package(std::string_view bytes, std::size_t largest) : largest_(largest)
-    {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-        if (source) {
-            archive_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
-            if (!archive_)
-                zip_source_free(source);
-        }
-        zip_error_fini(&error);
-    }
+    Package(std::string_view bytes, std::size_t largest) : archive(bytes, largest), largest_(largest) {}
 
-    bool opened() const { return archive_ != nullptr; }
+    bool has(const std::string &name) const { return archive.find(name).has_value(); }
 
-    // The first entry whose name would put it outside a folder it were
-    // unpacked to, or one whose contents are encrypted.
-    std::optional<std::string> strayName() const
-    {
-        const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const char *name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-            if (!name)
-                continue;
-            if (namedOutsideDocument(name))
-                return std::string(name);
-        }
-        return std::nullopt;
-    }
-
-    bool encrypted() const
-    {
-        const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            zip_stat_t stat;
-            if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(i), 0, &stat) == 0
-                && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-                return true;
-        }
-        return false;
-    }
-
-    bool has(const std::string &name) const { return zip_name_locate(archive_.get(), name.c_str(), 0) >= 0; }
-
-    // The entry's first bytes, for the mimetype of ODF.
     std::string start(const std::string &name, std::size_t size) const
     {
-        std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive_.get(), name.c_str(), 0));
-        if (!file)
-            return {};
-        std::string bytes(size, '\0');
-        const zip_int64_t got = zip_fread(file.get(), bytes.data(), size);
-        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        return bytes;
+        const std::optional<std::size_t> entry = archive.find(name);
+        return entry ? archive.start(*entry, size) : std::string();
     }
 
     // Reads the XML part through the handler, a piece at a time; the
     // trouble, if any.
     std::string parse(const std::string &name, Handler &handler) const
     {
-        // A part that inflates past the largest report is a damaged or a
-        // hostile file (a zip bomb): refused by the size the archive gives
-        // it, and stopped as it is read should that size lie.
-        zip_stat_t stat;
-        if (zip_stat(archive_.get(), name.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
-            && stat.size > largest_)
-            return documentTrouble::tooMuchText(largest_);
-        std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive_.get(), name.c_str(), 0));
-        if (!file)
-            return damaged();
+        const std::optional<std::size_t> entry = archive.find(name);
+        if (!entry)
+            return documentTrouble::damagedArchive();
         std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, separator));
         if (!parser)
             throw std::bad_alloc();
@@ -174,26 +116,33 @@ public:
         });
         // expat (2.4 and later) stops a part whose entities expand far past
         // its size, and reads no external ones.
-        char piece[64 * 1024];
-        std::size_t read = 0;
-        for (;;) {
-            const zip_int64_t got = zip_fread(file.get(), piece, sizeof piece);
-            if (got < 0)
-                return damaged();
-            read += static_cast<std::size_t>(got);
-            if (read > largest_ || handler.size() > largest_)
-                return documentTrouble::tooMuchText(largest_);
-            if (XML_Parse(parser.get(), piece, static_cast<int>(got), got == 0) != XML_STATUS_OK)
-                return documentTrouble::damagedPart(name, XML_GetCurrentLineNumber(parser.get()));
-            if (got == 0)
-                return {};
+        std::string trouble;
+        const ZipArchive::Read read = archive.read(*entry, [&](std::string_view piece) {
+            if (handler.size() > largest_) {
+                trouble = documentTrouble::tooMuchText(largest_);
+                return false;
+            }
+            if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), piece.empty()) != XML_STATUS_OK) {
+                trouble = documentTrouble::damagedPart(name, XML_GetCurrentLineNumber(parser.get()));
+                return false;
+            }
+            return true;
+        });
+        switch (read) {
+        case ZipArchive::Read::Done:
+        case ZipArchive::Read::Stopped:
+            break;
+        case ZipArchive::Read::Damaged:
+            return documentTrouble::damagedArchive();
+        case ZipArchive::Read::TooLarge:
+            return documentTrouble::tooMuchText(largest_);
         }
+        return trouble;
     }
 
-    static std::string damaged() { return documentTrouble::damagedArchive(); }
+    ZipArchive archive;
 
 private:
-    std::unique_ptr<zip_t, ZipCloser> archive_;
     std::size_t largest_;
 };
 
@@ -216,11 +165,11 @@ std::optional<std::string> wordDocumentPart(const Package &package)
 DocumentText officeText(std::string_view bytes, DocumentFormat format, std::size_t largest)
 {
     const Package package(bytes, largest);
-    if (!package.opened())
+    if (!package.archive.opened())
         return {{}, documentTrouble::damagedArchive(), false};
-    if (const std::optional<std::string> name = package.strayName())
+    if (const std::optional<std::string> name = package.archive.strayName())
         return {{}, documentTrouble::strayEntry(*name), false};
-    if (package.encrypted())
+    if (package.archive.encrypted())
         return {{}, documentTrouble::encrypted(), false};
 
     if (format != DocumentFormat::Odt && package.start("mimetype", 64) == "application/vnd.oasis.opendocument.text")

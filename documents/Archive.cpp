@@ -1,0 +1,60 @@
+#include "Archive.h"
+
+#include "text/Quoted.h"
+#include "text/Translate.h"
+
+#ifdef CRYPTOLAB_OFFICE
+#include "Zip.h"
+
+#include <optional>
+
+bool archivesRead()
+{
+    return true;
+}
+
+ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
+{
+    const ZipArchive archive(bytes, largest);
+    if (!archive.opened())
+        return {{}, tr("is a damaged zip archive: it cannot be read")};
+    if (const std::optional<std::string> name = archive.strayName())
+        return {{},
+                fill(tr("holds a file named outside the archive, {1}: nothing read, as such a file is made to do harm"),
+                     {quoted(*name)})};
+    if (archive.encrypted())
+        return {{}, tr("is protected with a password: pack it again without one")};
+    ArchiveFiles files;
+    std::size_t total = 0;
+    for (std::size_t entry = 0; entry < archive.size(); ++entry) {
+        std::string name = archive.name(entry);
+        if (name.empty() || name.ends_with('/'))
+            continue;
+        std::string contents;
+        const ZipArchive::Read read = archive.read(entry, [&](std::string_view piece) {
+            total += piece.size();
+            contents.append(piece);
+            return total <= largest;
+        });
+        if (read == ZipArchive::Read::Damaged)
+            return {{}, fill(tr("is a damaged zip archive: its file {1} cannot be read"), {quoted(name)})};
+        if (read != ZipArchive::Read::Done)
+            return {{}, fill(tr("expands to more than {1} GiB, past the most that is read"), {std::to_string(largest >> 30)})};
+        files.files.push_back({std::move(name), std::move(contents)});
+    }
+    return files;
+}
+
+#else
+
+bool archivesRead()
+{
+    return false;
+}
+
+ArchiveFiles archiveFiles(std::string_view, std::size_t)
+{
+    return {{}, tr("is a zip archive, which this build of the program does not read: unpack it, and give its folder")};
+}
+
+#endif

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The files of a zip archive that is no document, such as Moodle's
+// submissions: each whole, none larger than largest bytes, nor all of
+// them together. An archive with an entry named outside itself ("../x"),
+// one encrypted or damaged, is one trouble and gives no files.
+struct ArchiveFile {
+    std::string name; // its path in the archive
+    std::string bytes;
+};
+struct ArchiveFiles {
+    std::vector<ArchiveFile> files; // in the archive's order, without its folders
+    std::string trouble;            // in the user's language
+};
+ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest);
+
+// Whether this build reads zip archives (the Windows console's does not).
+bool archivesRead();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct zip;
+
+// A zip archive in memory, read through libzip: a document's package, or
+// Moodle's submissions. An entry is read a piece at a time and never past
+// the largest size: refused by the size the archive gives it, and stopped
+// as it inflates should that size lie (a zip bomb).
+class ZipArchive {
+public:
+    ZipArchive(std::string_view bytes, std::size_t largest);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    bool opened() const { return archive_ != nullptr; }
+    std::size_t size() const; // the entries
+    // The entry's name as the archive holds it (UTF-8, or guessed from the
+    // old DOS code page); empty for one that cannot be read.
+    std::string name(std::size_t entry) const;
+    std::optional<std::size_t> find(const std::string &name) const;
+
+    // The first entry named as unpacking would put it outside the folder it
+    // is unpacked to; whether any entry's contents are encrypted.
+    std::optional<std::string> strayName() const;
+    bool encrypted() const;
+
+    // The entry's first bytes (ODF's mimetype).
+    std::string start(std::size_t entry, std::size_t size) const;
+
+    enum class Read { Done, Damaged, TooLarge, Stopped };
+    // The entry's bytes, a piece at a time, to take, which returns false to
+    // stop; an empty piece last.
+    Read read(std::size_t entry, const std::function<bool(std::string_view piece)> &take) const;
+
+private:
+    struct Closer {
+        void operator()(zip *archive) const;
+    };
+    std::unique_ptr<zip, Closer> archive_;
+    std::size_t largest_;
+};
