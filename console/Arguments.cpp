@@ -132,13 +132,22 @@ Failure applyMost(ConsoleRequest &request, const CommandTable &, std::string_vie
     return {};
 }
 
-Failure applyXlsx(ConsoleRequest &request, const CommandTable &, std::string_view file)
+// An option naming a file, given once.
+template <std::string ConsoleRequest::*member, const char *name>
+Failure applyFile(ConsoleRequest &request, const CommandTable &, std::string_view file)
 {
     if (file.empty())
-        return UsageError{tr("option '--xlsx' needs a file name")};
-    request.xlsx = file;
+        return UsageError{fill(tr("option '{1}' needs a file name"), {name})};
+    request.*member = file;
     return {};
 }
+
+constexpr char xlsxName[] = "--xlsx";
+constexpr char moodleName[] = "--moodle";
+constexpr char outputName[] = "--output";
+constexpr auto applyXlsx = applyFile<&ConsoleRequest::xlsx, xlsxName>;
+constexpr auto applyMoodle = applyFile<&ConsoleRequest::moodle, moodleName>;
+constexpr auto applyOutput = applyFile<&ConsoleRequest::output, outputName>;
 
 constexpr auto applyCrlf = applyFlag<&ConsoleRequest::crlf>;
 constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
@@ -150,7 +159,8 @@ constexpr auto applyVersion = applyAction<ConsoleRequest::Action::Version>;
 
 // Every option, by name: the rules on which go together ask for them so.
 enum class OptionId {
-    Encoding, Variant, Variants, Crlf, Check, Roster, Require, ProblemsOnly, Max, Xlsx, Table, Csv, Help, Version
+    Encoding, Variant, Variants, Crlf, Check, Roster, Require, ProblemsOnly, Max, Xlsx, Moodle, Output, Table, Csv,
+    Help, Version
 };
 
 struct Option {
@@ -194,6 +204,12 @@ constexpr Option options[] = {
     {OptionId::Xlsx, "--xlsx", N_("FILE"), N_("a file name"),
      N_("with --check, also write the grade sheet to FILE as an\nExcel workbook (.xlsx), its numbers numbers"),
      applyXlsx},
+    {OptionId::Moodle, "--moodle", N_("FILE"), N_("a file name"),
+     N_("with --check, fill in FILE, Moodle's grading worksheet\n(.csv), from one REPORT: Moodle's zip of the students'\nsubmissions, or the folder it was unpacked to; with\n--roster, the roster's name column names each student"),
+     applyMoodle},
+    {OptionId::Output, "--output", N_("FILE"), N_("a file name"),
+     N_("with --moodle, write the filled-in worksheet to FILE,\nfor Moodle's \"Upload grading worksheet\"; never over\nthe worksheet itself"),
+     applyOutput},
     {OptionId::Table, "--table", "", "",
      N_("print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key"),
      applyKeyTable},
@@ -238,7 +254,8 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
     if (request.action == ConsoleRequest::Action::Check) {
         constexpr OptionId withCheck[] = {OptionId::Check,        OptionId::Variant, OptionId::Encoding,
                                           OptionId::Roster,       OptionId::Require, OptionId::ProblemsOnly,
-                                          OptionId::Max,          OptionId::Xlsx,    OptionId::Csv};
+                                          OptionId::Max,          OptionId::Xlsx,    OptionId::Csv,
+                                          OptionId::Moodle,       OptionId::Output};
         for (const Option *option : given) {
             if (std::find(std::begin(withCheck), std::end(withCheck), option->id) == std::end(withCheck))
                 return UsageError{fill(tr("option '{1}' does not go with '--check'"), {option->name})};
@@ -247,6 +264,12 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
             return UsageError{tr("'--check' takes one variant at most")};
         if (request.variantCount() == 1 && !request.roster.empty())
             return UsageError{tr("options '--variant' and '--roster' do not go together: the roster names each variant")};
+        if (has(OptionId::Moodle) && request.output.empty())
+            return UsageError{tr("option '--moodle' needs '--output FILE', where the filled-in worksheet goes")};
+        if (has(OptionId::Output) && !has(OptionId::Moodle))
+            return UsageError{tr("option '--output' goes only with '--moodle'")};
+        if (has(OptionId::Moodle) && has(OptionId::Max))
+            return UsageError{tr("options '--moodle' and '--max' do not go together: the worksheet gives the maximum grade")};
     } else {
         if (has(OptionId::Roster))
             return UsageError{tr("option '--roster' goes only with '--check'")};
@@ -258,6 +281,9 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
             return UsageError{tr("option '--max' goes only with '--check'")};
         if (has(OptionId::Xlsx))
             return UsageError{tr("option '--xlsx' goes only with '--check'")};
+        if (has(OptionId::Moodle) || has(OptionId::Output))
+            return UsageError{fill(tr("option '{1}' goes only with '--check'"),
+                                   {has(OptionId::Moodle) ? "--moodle" : "--output"})};
     }
     if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
         return UsageError{tr("option '--csv' goes only with '--table' or '--check'")};
@@ -271,6 +297,8 @@ Failure takeOperands(const CommandTable &table, std::span<const std::string_view
     if (request.action == ConsoleRequest::Action::Check) {
         if (operands.empty())
             return UsageError{tr("no report given (see 'cryptolab --help')")};
+        if (!request.moodle.empty() && operands.size() > 1)
+            return UsageError{tr("'--moodle' takes one REPORT: Moodle's zip of the submissions, or the folder it was unpacked to")};
         request.reports.assign(operands.begin(), operands.end());
         return {};
     }
@@ -298,6 +326,8 @@ std::string consoleHelpText(const CommandTable &table)
                           "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
                           "                        [--problems-only] [--encoding=NAME] [--max=N]\n"
                           "                        [--csv] [--xlsx=FILE] REPORT...\n"
+                          "  or:  cryptolab --check --moodle=FILE --output=FILE [--roster=FILE]\n"
+                          "                        [--require=LIST] SUBMISSIONS\n"
                           "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
                           "Print the step-by-step protocols of the worked examples of the\n"
                           "cryptolab window, one for each COMMAND, in order, from a fresh start\n"

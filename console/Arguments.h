@@ -27,6 +27,8 @@ struct ConsoleRequest {
     bool problemsOnly = false;             // with Check: the listing without the notes
     std::optional<double> most;            // with Check: the grade of a report right in every protocol counted
     std::string xlsx;                      // with Check: the file to write the grade sheet to as .xlsx
+    std::string moodle;                    // with Check: Moodle's grading worksheet to fill in
+    std::string output;                    // with moodle: where the filled-in worksheet goes
     // The variants to work the commands for, in the order given, each from a
     // fresh start; empty for the window's own. Kept as ranges, so that a
     // command line costs memory for its arguments and not for their variants.

@@ -1,5 +1,6 @@
 #include "Console.h"
 
+#include "ConsoleRun.h"
 #include "Output.h"
 #include "Workbook.h"
 #include "check/Check.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr std::string_view programName = "cryptolab";
 constexpr std::string_view version = CRYPTOLAB_VERSION;
 
-// Messages go out whole and at once, one line each; a failure to write one
-// cannot be reported anywhere.
+} // namespace
+
 void writeMessage(const ConsoleStreams &streams, std::string_view message)
 {
     std::string line = std::string(programName) + ": " + std::string(message) + "\n";
@@ -35,9 +36,6 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message)
     std::fflush(streams.err);
 }
 
-// The bytes of a report (or a roster), or why they cannot be had. Reading
-// stops at the first piece that shows the file is neither text nor a
-// document, and past the largest report.
 std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes)
 {
     if (streams.unmatchedPatternsStay && name.find_first_of("*?") != std::string::npos)
@@ -91,24 +89,30 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     return trouble;
 }
 
-// Reads a report, as text or as a document, and checks it.
-void addReport(Grading &grading, const ConsoleStreams &streams, const std::string &name)
+SubmittedFile reportFile(std::string name, std::string bytes, std::string trouble)
 {
-    std::string bytes;
-    std::string trouble = readReport(streams, name, bytes);
     const DocumentFormat format = trouble.empty() ? documentFormat(bytes) : DocumentFormat::Text;
-    if (format == DocumentFormat::Text) {
-        grading.add(name, bytes, std::move(trouble));
-        return;
-    }
+    if (format == DocumentFormat::Text)
+        return {std::move(name), std::move(bytes), std::move(trouble), ReportSource::Text};
     DocumentText document = documentText(bytes, format, largestReport);
     bytes = {};
-    grading.add(name, document.text, std::move(document.trouble),
-                document.pageLayout ? ReportSource::PageLayout : ReportSource::Document);
+    return {std::move(name), std::move(document.text), std::move(document.trouble),
+            document.pageLayout ? ReportSource::PageLayout : ReportSource::Document};
 }
 
-// Checks every report in turn.
-CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
+Roster readRosterFile(const ConsoleStreams &streams, const std::string &name, RosterKey key)
+{
+    Roster roster;
+    std::string bytes;
+    const std::string trouble = readReport(streams, name, bytes);
+    if (trouble.empty())
+        roster = readRoster(bytes, key);
+    else
+        roster.trouble = trouble;
+    return roster;
+}
+
+CheckOptions checkOptions(const ConsoleRequest &request)
 {
     CheckOptions options;
     if (!request.variants.empty())
@@ -116,23 +120,59 @@ CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, c
     if (request.encodingGiven)
         options.encoding = request.windows1251 ? ReportEncoding::Windows1251 : ReportEncoding::Utf8;
     options.required = request.required;
+    return options;
+}
 
+CheckStatus writeSheets(const ConsoleRequest &request, const ConsoleStreams &streams, Output &out,
+                        const GradeSheet &sheet, const std::vector<Grading::Line> &listing, CheckStatus status)
+{
+    if (!request.xlsx.empty()) {
+        if (const std::string trouble = writeWorkbook(request.xlsx, sheet); !trouble.empty()) {
+            writeMessage(streams, shownName(request.xlsx) + ": " + trouble);
+            status = CheckStatus::NotChecked;
+        }
+    }
+    // Findings quote the report's lines: they go out as messages do.
+    StreamLog log(out, streams.messagesInWindows1251, request.csv);
+    if (request.csv) {
+        writeGradeSheet(log, sheet);
+        return status;
+    }
+    for (const Grading::Line &line : listing) {
+        if (line.trouble) {
+            out.flush();
+            writeMessage(streams, line.text);
+        } else {
+            log.add(line.text);
+        }
+    }
+    return status;
+}
+
+namespace {
+
+// Reads a report, as text or as a document, and checks it.
+void addReport(Grading &grading, const ConsoleStreams &streams, const std::string &name)
+{
+    std::string bytes;
+    std::string trouble = readReport(streams, name, bytes);
+    const SubmittedFile file = reportFile(name, std::move(bytes), std::move(trouble));
+    grading.add(file.path, file.text, file.trouble, file.source);
+}
+
+// Checks every report in turn.
+CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
+{
     Roster roster;
     if (!request.roster.empty()) {
-        std::string bytes;
-        const std::string trouble = readReport(streams, request.roster, bytes);
-        if (trouble.empty()) {
-            roster = readRoster(bytes);
-        } else {
-            roster.trouble = trouble;
-        }
+        roster = readRosterFile(streams, request.roster, RosterKey::File);
         if (!roster.trouble.empty()) {
             writeMessage(streams, rosterTrouble(request.roster, roster));
             return CheckStatus::NotChecked;
         }
     }
 
-    Grading grading(table, options, request.roster.empty() ? nullptr : &roster, request.roster);
+    Grading grading(table, checkOptions(request), request.roster.empty() ? nullptr : &roster, request.roster);
     for (const std::string &name : request.reports) {
         // A report too large for the memory there is is one trouble, and the
         // others are still checked.
@@ -143,29 +183,8 @@ CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, c
         }
     }
 
-    CheckStatus status = grading.status();
-    if (!request.xlsx.empty()) {
-        if (const std::string trouble = writeWorkbook(request.xlsx, grading.sheet(request.most)); !trouble.empty()) {
-            writeMessage(streams, shownName(request.xlsx) + ": " + trouble);
-            status = CheckStatus::NotChecked;
-        }
-    }
-
-    // Findings quote the report's lines: they go out as messages do.
-    StreamLog log(out, streams.messagesInWindows1251, request.csv);
-    if (request.csv) {
-        writeGradeSheet(log, grading.sheet(request.most));
-    } else {
-        for (const Grading::Line &line : grading.listing(!request.problemsOnly)) {
-            if (line.trouble) {
-                out.flush();
-                writeMessage(streams, line.text);
-            } else {
-                log.add(line.text);
-            }
-        }
-    }
-    return status;
+    return writeSheets(request, streams, out, grading.sheet(request.most), grading.listing(!request.problemsOnly),
+                       grading.status());
 }
 
 // The variants asked for, or the window's own.
@@ -243,7 +262,8 @@ int runConsole(const CommandTable &table, std::span<const std::string_view> args
         out.write(std::string(programName) + " " + std::string(version) + "\n");
         break;
     case ConsoleRequest::Action::Check:
-        status = static_cast<int>(runCheck(table, request, streams, out));
+        status = static_cast<int>(request.moodle.empty() ? runCheck(table, request, streams, out)
+                                                         : runMoodle(table, request, streams, out));
         break;
     case ConsoleRequest::Action::Table:
         writeTable(request, streams, out);
