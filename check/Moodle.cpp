@@ -160,7 +160,7 @@ private:
         if (submissions_.empty())
             return strays == 0 ? tr("holds no file")
                                : tr("holds no file named as Moodle names them, such as "
-                                    "'Иван Иванов_123_assignsubmission_file/report.docx': not Moodle's submissions");
+                                    "'Full Name_123_assignsubmission_file/report.docx': not Moodle's submissions");
         for (auto &[participant, submission] : submissions_)
             std::stable_sort(submission.files.begin(), submission.files.end(),
                              [](const SubmittedFile *a, const SubmittedFile *b) { return a->path < b->path; });
@@ -336,9 +336,9 @@ std::string feedbackComment(const ReportCheck &check, std::string_view file, con
 {
     std::string text;
     if (!check.trouble.empty()) {
-        text = fill(tr("Not checked: the file {1} {2}"), {quoted(file), check.trouble});
+        text = fill(tr("Not checked: the file {1} {2}"), {quotedLine(file), check.trouble});
     } else {
-        text = check.summary() + ": " + check.verdict();
+        text = fill(tr("Checked by cryptolab: {1}"), {check.summary() + ": " + check.verdict()});
         std::size_t listed = 0;
         for (const Finding &finding : check.findings) {
             if (finding.note)
@@ -353,7 +353,7 @@ std::string feedbackComment(const ReportCheck &check, std::string_view file, con
     if (!notRead.empty()) {
         std::string names;
         for (const std::string &name : notRead)
-            names += (names.empty() ? "" : ", ") + quoted(name);
+            names += (names.empty() ? "" : ", ") + quotedLine(name);
         text += "\n" + fill(tr("Not read: {1}"), {names});
     }
     return html(text, windows1251);

@@ -140,8 +140,8 @@ Worksheet readWorksheet(std::string_view bytes)
     }
     if (worksheet.records.empty()) {
         worksheet.trouble = tr("is not a Moodle grading worksheet: its header row has no column 'Identifier' or no column "
-                               "'Grade' (Moodle gives the worksheet under the assignment's «View all submissions», "
-                               "«Download grading worksheet»)");
+                               "'Grade' (Moodle gives the worksheet in the assignment's View all submissions, "
+                               "Download grading worksheet)");
         return worksheet;
     }
     readRows(worksheet);
