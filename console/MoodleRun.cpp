@@ -6,6 +6,7 @@
 #include "check/ReportText.h"
 #include "documents/Archive.h"
 #include "documents/Document.h"
+#include "text/Quoted.h"
 #include "text/Translate.h"
 #include "text/Windows1251.h"
 
@@ -88,7 +89,7 @@ std::string writeFilled(const ConsoleRequest &request, const std::string &bytes)
     const fs::path output = pathOf(request.output);
     for (const std::string &input : {request.moodle, request.reports.front()}) {
         if (fs::equivalent(output, pathOf(input), error))
-            return fill(tr("is the file {1} read: the filled-in worksheet goes to another file"), {shownName(input)});
+            return fill(tr("is the file {1} read: the filled-in worksheet goes to another file"), {::quoted(input)});
     }
     std::ofstream file(output, std::ios::binary | std::ios::trunc);
     if (file)

@@ -379,3 +379,65 @@ TEST(Moodle, TheRosterGivesVariantsByName)
     EXPECT_TRUE(std::any_of(grades.listing.begin(), grades.listing.end(),
                             [&](const Grading::Line &line) { return line.text == tie; }));
 }
+
+#ifdef CRYPTOLAB_TEST_ZIP
+#include "documents/Archive.h"
+
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// A zip archive of the files given, made by libzip, deflated.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>> &files)
+{
+    char path[] = "/tmp/cryptolab-test-XXXXXX";
+    const int descriptor = mkstemp(path);
+    EXPECT_GE(descriptor, 0);
+    close(descriptor);
+    int error = 0;
+    zip_t *archive = zip_open(path, ZIP_TRUNCATE, &error);
+    for (const auto &[name, data] : files) {
+        zip_source_t *source = zip_source_buffer(archive, data.data(), data.size(), 0);
+        zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path);
+    return bytes;
+}
+
+} // namespace
+
+TEST(Archive, FilesWholeAndNeverPastTheLargest)
+{
+    const std::string big(600, 'x');
+    const std::string archive = zipOf({{"a/", ""}, {"a/Иван_1_assignsubmission_file/1.txt", big}, {"b.txt", "b"}});
+    const ArchiveFiles files = archiveFiles(archive, 1000);
+    ASSERT_EQ(files.trouble, "");
+    ASSERT_EQ(files.files.size(), 2U); // the folder's entry is no file
+    EXPECT_EQ(files.files[0].name, "a/Иван_1_assignsubmission_file/1.txt");
+    EXPECT_EQ(files.files[0].bytes, big);
+
+    // One entry past the largest, or two that are together: a zip bomb of
+    // many small files is one too.
+    EXPECT_NE(archiveFiles(zipOf({{"1.txt", std::string(1001, '\0')}}), 1000).trouble.find("expands to more than"),
+              std::string::npos);
+    EXPECT_NE(archiveFiles(zipOf({{"1.txt", big}, {"2.txt", big}}), 1000).trouble.find("expands to more than"),
+              std::string::npos);
+    // An entry whose size the archive understates is stopped as it inflates.
+    std::string lying = zipOf({{"1.txt", std::string(100000, '\0')}});
+    for (std::size_t at = 0; (at = lying.find("\x50\x4b\x01\x02", at)) != std::string::npos; at += 4)
+        lying.replace(at + 24, 4, std::string("\x0a\0\0\0", 4));
+    EXPECT_FALSE(archiveFiles(lying, 1000).trouble.empty());
+
+    EXPECT_EQ(archiveFiles(zipOf({{"../x.txt", "x"}}), 1000).trouble,
+              "holds a file named outside the archive, '../x.txt': nothing read, as such a file is made to do harm");
+    EXPECT_EQ(archiveFiles("PK\3\4 not really", 1000).trouble, "is a damaged zip archive: it cannot be read");
+}
+#endif
