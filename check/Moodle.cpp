@@ -162,7 +162,7 @@ private:
                                : tr("holds no file named as Moodle names them, such as "
                                     "'Full Name_123_assignsubmission_file/report.docx': not Moodle's submissions");
         for (auto &[participant, submission] : submissions_)
-            std::stable_sort(submission.files.begin(), submission.files.end(),
+            std::sort(submission.files.begin(), submission.files.end(),
                              [](const SubmittedFile *a, const SubmittedFile *b) { return a->path < b->path; });
         return {};
     }

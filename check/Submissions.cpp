@@ -28,7 +28,10 @@ std::optional<SubmissionName> submissionName(std::string_view path)
         const std::string_view number = head.substr(underscore + 1);
         if (number.empty() || number.size() > 18 || number.find_first_not_of("0123456789") != std::string_view::npos)
             return std::nullopt;
-        SubmissionName name{std::string(head.substr(0, underscore)), std::stoull(std::string(number)), {}, {}};
+        std::uint64_t participant = 0;
+        for (const char digit : number)
+            participant = participant * 10 + static_cast<std::uint64_t>(digit - '0');
+        SubmissionName name{std::string(head.substr(0, underscore)), participant, {}, {}};
         // The plugin's type, then in a folder the files below it, or after
         // another underscore the file's own name.
         std::string_view rest = part.substr(mark + pluginMark.size());

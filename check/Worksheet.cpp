@@ -56,6 +56,15 @@ Worksheet::Columns columnsOf(const CsvRecord &header)
     return columns;
 }
 
+// The value of decimal digits, at most 18 of them.
+std::uint64_t digitsValue(std::string_view digits)
+{
+    std::uint64_t value = 0;
+    for (const char digit : digits)
+        value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+    return value;
+}
+
 // The number that ends an identifier cell, which Moodle reads back as the
 // participant: the text of its string hiddenuser ("Participant ",
 // "Участник") and the number.
@@ -67,7 +76,7 @@ std::optional<std::uint64_t> participantOf(std::string_view identifier)
     const std::string_view number = identifier.substr(digits);
     if (number.empty() || number.size() > 18)
         return std::nullopt;
-    return std::stoull(std::string(number));
+    return digitsValue(number);
 }
 
 void readRows(Worksheet &worksheet)
@@ -165,14 +174,18 @@ std::optional<double> worksheetNumber(std::string_view text, NumberStyle *style)
             style->decimalSeparator = text[separator];
         style->decimals = static_cast<int>(fraction.size());
     }
-    return std::stod(std::string(whole) + "." + std::string(fraction.empty() ? "0" : fraction));
+    double scale = 1;
+    for (std::size_t k = 0; k < fraction.size(); ++k)
+        scale *= 10;
+    return static_cast<double>(digitsValue(whole)) + static_cast<double>(digitsValue(fraction)) / scale;
 }
 
 std::string worksheetNumberText(double value, NumberStyle style)
 {
-    const double scale = std::pow(10.0, style.decimals);
-    const long long scaled = std::llround(value * scale);
-    const auto unit = static_cast<long long>(scale);
+    long long unit = 1;
+    for (int k = 0; k < style.decimals; ++k)
+        unit *= 10;
+    const long long scaled = std::llround(value * static_cast<double>(unit));
     std::string text = std::to_string(scaled / unit);
     if (style.decimals > 0) {
         std::string fraction = std::to_string(scaled % unit);

@@ -3,6 +3,41 @@
 #include "text/Quoted.h"
 #include "text/Translate.h"
 
+namespace archiveTrouble {
+
+std::string damaged()
+{
+    return tr("is a damaged zip archive: it cannot be read");
+}
+
+std::string damagedFile(std::string_view name)
+{
+    return fill(tr("is a damaged zip archive: its file {1} cannot be read"), {quoted(name)});
+}
+
+std::string strayEntry(std::string_view name)
+{
+    return fill(tr("holds a file named outside the archive, {1}: nothing read, as such a file is made to do harm"),
+                {quoted(name)});
+}
+
+std::string encrypted()
+{
+    return tr("is protected with a password: pack it again without one");
+}
+
+std::string tooLarge(std::size_t largest)
+{
+    return fill(tr("expands to more than {1} GiB, past the most that is read"), {std::to_string(largest >> 30)});
+}
+
+std::string notRead()
+{
+    return tr("is a zip archive, which this build of the program does not read: unpack it, and give its folder");
+}
+
+} // namespace archiveTrouble
+
 #ifdef CRYPTOLAB_OFFICE
 #include "Zip.h"
 
@@ -17,13 +52,11 @@ ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
 {
     const ZipArchive archive(bytes, largest);
     if (!archive.opened())
-        return {{}, tr("is a damaged zip archive: it cannot be read")};
+        return {{}, archiveTrouble::damaged()};
     if (const std::optional<std::string> name = archive.strayName())
-        return {{},
-                fill(tr("holds a file named outside the archive, {1}: nothing read, as such a file is made to do harm"),
-                     {quoted(*name)})};
+        return {{}, archiveTrouble::strayEntry(*name)};
     if (archive.encrypted())
-        return {{}, tr("is protected with a password: pack it again without one")};
+        return {{}, archiveTrouble::encrypted()};
     ArchiveFiles files;
     std::size_t total = 0;
     for (std::size_t entry = 0; entry < archive.size(); ++entry) {
@@ -37,9 +70,9 @@ ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
             return total <= largest;
         });
         if (read == ZipArchive::Read::Damaged)
-            return {{}, fill(tr("is a damaged zip archive: its file {1} cannot be read"), {quoted(name)})};
+            return {{}, archiveTrouble::damagedFile(name)};
         if (read != ZipArchive::Read::Done)
-            return {{}, fill(tr("expands to more than {1} GiB, past the most that is read"), {std::to_string(largest >> 30)})};
+            return {{}, archiveTrouble::tooLarge(largest)};
         files.files.push_back({std::move(name), std::move(contents)});
     }
     return files;
@@ -54,7 +87,7 @@ bool archivesRead()
 
 ArchiveFiles archiveFiles(std::string_view, std::size_t)
 {
-    return {{}, tr("is a zip archive, which this build of the program does not read: unpack it, and give its folder")};
+    return {{}, archiveTrouble::notRead()};
 }
 
 #endif

@@ -21,3 +21,14 @@ ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest);
 
 // Whether this build reads zip archives (the Windows console's does not).
 bool archivesRead();
+
+// Why an archive gives no files, in the user's language: the same words
+// whichever reader finds it (this library, or the page's script).
+namespace archiveTrouble {
+std::string damaged();
+std::string damagedFile(std::string_view name);
+std::string strayEntry(std::string_view name); // named outside the archive, as ../x
+std::string encrypted();
+std::string tooLarge(std::size_t largest);
+std::string notRead(); // by a build without the zip library
+} // namespace archiveTrouble

@@ -3,9 +3,11 @@
 // table. Each function takes and gives plain JavaScript values.
 
 #include "check/Grading.h"
+#include "check/Moodle.h"
 #include "check/KeyTable.h"
 #include "check/ReportText.h"
 #include "commands/Commands.h"
+#include "documents/Archive.h"
 #include "documents/Document.h"
 #include "documents/OfficeXml.h"
 #include "log/Log.h"
@@ -118,6 +120,51 @@ val variantOf(const std::string &text)
     return std::holds_alternative<std::int32_t>(parsed) ? val(std::get<std::int32_t>(parsed)) : val::null();
 }
 
+// The check's options as the page's fields give them: the variant for
+// every report, or null.
+CheckOptions pageOptions(const val &variant)
+{
+    CheckOptions options;
+    options.variantGiven = CheckOptions::VariantGiven::ByField;
+    if (!variant.isNull() && !variant.isUndefined())
+        options.studentVariant = variant.as<int>();
+    return options;
+}
+
+// The protocols required, by the console's names; false, with the name that
+// names none in result (unknownRequired), as the console refuses to start.
+bool readRequired(const val &required, CheckOptions &options, val &result)
+{
+    for (unsigned k = 0; k < required["length"].as<unsigned>(); ++k) {
+        const std::string name = required[k].as<std::string>();
+        const Command *command = findCommand(programCommands(), name);
+        if (!command) {
+            result.set("unknownRequired", name);
+            return false;
+        }
+        if (std::find(options.required.begin(), options.required.end(), command) == options.required.end())
+            options.required.push_back(command);
+    }
+    return true;
+}
+
+// The page's files, {name, bytes, trouble, document}, as the checker takes
+// them.
+std::vector<SubmittedFile> submittedFiles(const val &files)
+{
+    std::vector<SubmittedFile> submitted;
+    for (unsigned k = 0; k < files["length"].as<unsigned>(); ++k) {
+        const val file = files[k];
+        const val given = file["trouble"];
+        submitted.push_back({file["name"].as<std::string>(), bytesOf(file["bytes"]),
+                             given.isUndefined() || given.isNull() ? std::string() : given.as<std::string>(),
+                             file["document"].isTrue() ? ReportSource::Document : ReportSource::Text});
+    }
+    return submitted;
+}
+
+void setResults(val &result, const Grading &grading, const std::vector<Grading::Line> &listing, const GradeSheet &grades);
+
 // Checks reports as `cryptolab --check` does: files is an array of
 // {name, bytes, trouble, document}, the text of a document (read by the
 // page's script) in UTF-8, roster such an object or null, required the console's
@@ -130,20 +177,9 @@ val variantOf(const std::string &text)
 val checkReports(const val &files, const val &roster, const val &required, const val &variant, bool problemsOnly)
 {
     val result = val::object();
-    CheckOptions options;
-    options.variantGiven = CheckOptions::VariantGiven::ByField;
-    if (!variant.isNull() && !variant.isUndefined())
-        options.studentVariant = variant.as<int>();
-    for (unsigned k = 0; k < required["length"].as<unsigned>(); ++k) {
-        const std::string name = required[k].as<std::string>();
-        const Command *command = findCommand(programCommands(), name);
-        if (!command) {
-            result.set("unknownRequired", name);
-            return result;
-        }
-        if (std::find(options.required.begin(), options.required.end(), command) == options.required.end())
-            options.required.push_back(command);
-    }
+    CheckOptions options = pageOptions(variant);
+    if (!readRequired(required, options, result))
+        return result;
 
     Roster group;
     std::string rosterName;
@@ -157,23 +193,60 @@ val checkReports(const val &files, const val &roster, const val &required, const
         }
     }
     Grading grading(programCommands(), options, haveRoster ? &group : nullptr, rosterName);
-    for (unsigned k = 0; k < files["length"].as<unsigned>(); ++k) {
-        const val file = files[k];
-        const val given = file["trouble"];
-        std::string trouble = given.isUndefined() || given.isNull() ? std::string() : given.as<std::string>();
-        const std::string bytes = bytesOf(file["bytes"]);
-        const bool document = file["document"].isTrue();
-        grading.add(file["name"].as<std::string>(), bytes, std::move(trouble),
-                    document ? ReportSource::Document : ReportSource::Text);
+    for (SubmittedFile &file : submittedFiles(files))
+        grading.add(std::move(file.path), file.text, std::move(file.trouble), file.source);
+    setResults(result, grading, grading.listing(!problemsOnly), grading.sheet());
+    return result;
+}
+
+// Fills in Moodle's grading worksheet as `cryptolab --check --moodle` does:
+// worksheet {name, bytes}; submissions the zip's name; files its files as
+// checkReports takes them; roster by the students' names, or null; the rest
+// as for checkReports. What checkReports gives, with the worksheet's bytes
+// filled in (filled), or the trouble that leaves nothing filled (trouble).
+val fillWorksheet(const val &worksheet, const std::string &submissions, const val &files, const val &roster,
+                const val &required, const val &variant, bool problemsOnly)
+{
+    val result = val::object();
+    CheckOptions options = pageOptions(variant);
+    if (!readRequired(required, options, result))
+        return result;
+    Roster group;
+    const bool haveRoster = !roster.isNull() && !roster.isUndefined();
+    if (haveRoster) {
+        group = readRoster(bytesOf(roster["bytes"]), RosterKey::Name);
+        if (!group.trouble.empty()) {
+            result.set("trouble", rosterTrouble(roster["name"].as<std::string>(), group));
+            return result;
+        }
     }
+    const std::string bytes = bytesOf(worksheet["bytes"]);
+    Grading grading(programCommands(), options, nullptr, {});
+    const MoodleGrades grades =
+        gradeMoodle(grading, {worksheet["name"].as<std::string>(), bytes, submissions, submittedFiles(files),
+                              haveRoster ? &group : nullptr, haveRoster ? roster["name"].as<std::string>() : "",
+                              !problemsOnly});
+    if (!grades.trouble.empty()) {
+        result.set("trouble", grades.trouble);
+        return result;
+    }
+    setResults(result, grading, grades.listing, grades.sheet);
+    result.set("filled", uint8Array(grades.filled));
+    result.set("status", static_cast<int>(grades.status));
+    return result;
+}
+
+// The results of a check for the page: the listing, the grade sheet as cells
+// and as CSV bytes, the counts of each verdict and the exit status.
+void setResults(val &result, const Grading &grading, const std::vector<Grading::Line> &listing, const GradeSheet &grades)
+{
     val lines = val::array();
-    for (const Grading::Line &line : grading.listing(!problemsOnly)) {
+    for (const Grading::Line &line : listing) {
         val entry = val::object();
         entry.set("text", line.text);
         entry.set("trouble", line.trouble);
         lines.call<void>("push", entry);
     }
-    const GradeSheet grades = grading.sheet();
     JoinedLog sheet;
     writeGradeSheet(sheet, grades);
     val header = val::array();
@@ -207,7 +280,6 @@ val checkReports(const val &files, const val &roster, const val &required, const
     // byte-order mark, which the browser's decoder takes away.
     result.set("gradeSheet", uint8Array(withCrlf(sheet.text)));
     result.set("status", static_cast<int>(grading.status()));
-    return result;
 }
 
 // The key table of the variants from first to last: aligned, or CSV with
@@ -268,6 +340,16 @@ val documentTroubles()
     return troubles;
 }
 
+// Why Moodle's zip gives no files, in the console's words.
+val archiveTroubles()
+{
+    val troubles = val::object();
+    troubles.set("damaged", archiveTrouble::damaged());
+    troubles.set("encrypted", archiveTrouble::encrypted());
+    troubles.set("tooLarge", archiveTrouble::tooLarge(largestReport));
+    return troubles;
+}
+
 val commandCaptions()
 {
     val captions = val::array();
@@ -286,6 +368,9 @@ EMSCRIPTEN_BINDINGS(cryptolab)
     emscripten::function("commandCaptions", &commandCaptions);
     emscripten::function("windows1251File", &windows1251File);
     emscripten::function("checkReports", &checkReports);
+    emscripten::function("fillWorksheet", &fillWorksheet);
+    emscripten::function("archiveTroubles", &archiveTroubles);
+    emscripten::function("archiveStray", +[](const std::string &name) { return archiveTrouble::strayEntry(name); });
     emscripten::function("keyTable", &keyTable);
     emscripten::function("variantOf", &variantOf);
     emscripten::function("commandList", +[] { return commandList(programCommands()); });

@@ -318,14 +318,17 @@ function start(lab) {
     }
   }
 
-  // A report's file as the check takes it: its text, a document's text
+  // A report's bytes as the check takes them: its text, a document's text
   // (.docx, .odt), or why it has none.
+  async function reportOf(name, bytes) {
+    const report = await officeDocuments.report(lab, bytes);
+    return report.trouble ? { name, bytes: new Uint8Array(0), trouble: report.trouble }
+      : { name, bytes: report.bytes, document: report.document };
+  }
+
   async function readReport(file) {
     const file_ = await read(file);
-    if (file_.trouble) return file_;
-    const report = await officeDocuments.report(lab, file_.bytes);
-    return report.trouble ? { name: file.name, bytes: new Uint8Array(0), trouble: report.trouble }
-      : { name: file.name, bytes: report.bytes, document: report.document };
+    return file_.trouble ? file_ : reportOf(file.name, file_.bytes);
   }
 
   byId('reports').addEventListener('change', (event) => { reportFiles = [...event.target.files]; });
@@ -355,23 +358,41 @@ function start(lab) {
     say(byId('check-message'), message, isError);
   }
 
+  // The fields a check shares, {required, forAll}; or null, with why said
+  // by the clear function given.
+  function checkFields(clear) {
+    const required = byId('require').value.split(',').map((name) => name.trim()).filter((name) => name !== '');
+    const variantText = byId('check-variant').value.trim();
+    const forAll = variantText === '' ? null : variantOf(variantText);
+    if (variantText !== '' && forAll === null) {
+      clear(`Вариант для всех — целое число ${rangeText}.`, true);
+      return null;
+    }
+    if (forAll !== null && rosterFile) {
+      clear('Укажите либо «Вариант для всех», либо список группы: со списком вариант каждого отчёта берётся из него.', true);
+      return null;
+    }
+    return { required, forAll };
+  }
+
+  function unknownRequired(name) {
+    return `Обязательные протоколы: нет протокола «${name}»; протоколы: ${lab.commandList()}.`;
+  }
+
+  function tally(result) {
+    const { right, problems, unchecked } = result.counts;
+    return `Проверено ${right + problems + unchecked}: верных ${right}, с ошибками ${problems}, не проверено ${unchecked}.`;
+  }
+
   byId('check').addEventListener('click', async () => {
     clearCheck('');
     if (reportFiles.length === 0) {
       clearCheck('Выберите файлы отчётов.', true);
       return;
     }
-    const required = byId('require').value.split(',').map((name) => name.trim()).filter((name) => name !== '');
-    const variantText = byId('check-variant').value.trim();
-    const forAll = variantText === '' ? null : variantOf(variantText);
-    if (variantText !== '' && forAll === null) {
-      clearCheck(`Вариант для всех — целое число ${rangeText}.`, true);
-      return;
-    }
-    if (forAll !== null && rosterFile) {
-      clearCheck('Укажите либо «Вариант для всех», либо список группы: со списком вариант каждого отчёта берётся из него.', true);
-      return;
-    }
+    const fields = checkFields(clearCheck);
+    if (!fields) return;
+    const { required, forAll } = fields;
     say(byId('check-message'), 'Проверяю…');
     const files = await Promise.all(reportFiles.map(readReport));
     const roster = rosterFile ? await read(rosterFile) : null;
@@ -381,8 +402,7 @@ function start(lab) {
     }
     const result = lab.checkReports(files, roster, required, forAll, byId('problems-only').checked);
     if (result.unknownRequired !== undefined) {
-      clearCheck(`Обязательные протоколы: нет протокола «${result.unknownRequired}»; протоколы: ${lab.commandList()}.`,
-                 true);
+      clearCheck(unknownRequired(result.unknownRequired), true);
       return;
     }
     if (result.rosterTrouble) {
@@ -394,9 +414,7 @@ function start(lab) {
     gradeTable = result.sheet;
     byId('grades').disabled = false;
     byId('grades-xlsx').disabled = false;
-    const { right, problems, unchecked } = result.counts;
-    say(byId('check-message'), `Проверено ${right + problems + unchecked}: верных ${right}, с ошибками ${problems}, `
-        + `не проверено ${unchecked}.`, result.status !== 0);
+    say(byId('check-message'), tally(result), result.status !== 0);
   });
 
   byId('grades').addEventListener('click', () => {
@@ -405,6 +423,78 @@ function start(lab) {
   byId('grades-xlsx').addEventListener('click', () => {
     download('grades.xlsx', gradeWorkbook.bytes(gradeTable),
              'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
+  });
+
+  // --- Moodle: the assignment's two files in, the worksheet to upload out --
+
+  let moodleZip = null;
+  let moodleWorksheet = null;
+  let filled = null; // the filled-in worksheet's bytes
+
+  byId('moodle-zip').addEventListener('change', (event) => { moodleZip = event.target.files[0] || null; });
+  byId('moodle-worksheet').addEventListener('change', (event) => { moodleWorksheet = event.target.files[0] || null; });
+  const moodleDrop = byId('moodle-drop');
+  moodleDrop.addEventListener('dragover', (event) => { event.preventDefault(); moodleDrop.classList.add('over'); });
+  moodleDrop.addEventListener('dragleave', () => moodleDrop.classList.remove('over'));
+  moodleDrop.addEventListener('drop', (event) => {
+    event.preventDefault();
+    moodleDrop.classList.remove('over');
+    for (const file of event.dataTransfer.files) {
+      if (file.name.toLowerCase().endsWith('.csv')) moodleWorksheet = file;
+      else moodleZip = file;
+    }
+    say(byId('moodle-message'), `Ответы: ${moodleZip ? moodleZip.name : '—'}; ведомость: ${moodleWorksheet ? moodleWorksheet.name : '—'}.`);
+  });
+
+  function clearMoodle(message, isError) {
+    byId('moodle-findings').textContent = '';
+    filled = null;
+    byId('moodle-download').disabled = true;
+    say(byId('moodle-message'), message, isError);
+  }
+
+  byId('moodle-fill').addEventListener('click', async () => {
+    clearMoodle('');
+    if (!moodleZip || !moodleWorksheet) {
+      clearMoodle('Выберите архив ответов из Moodle (.zip) и ведомость оценивания (.csv).', true);
+      return;
+    }
+    const fields = checkFields(clearMoodle);
+    if (!fields) return;
+    say(byId('moodle-message'), 'Проверяю…');
+    const [zip, worksheet, roster] = await Promise.all([read(moodleZip), read(moodleWorksheet),
+                                                        rosterFile ? read(rosterFile) : null]);
+    for (const file of [zip, worksheet, roster]) {
+      if (file?.trouble) {
+        clearMoodle(`${file.name}: ${file.trouble}`, true);
+        return;
+      }
+    }
+    const unpacked = await officeDocuments.archive(lab, zip.bytes);
+    if (unpacked.trouble) {
+      clearMoodle(`${zip.name}: ${unpacked.trouble}`, true);
+      return;
+    }
+    const files = await Promise.all(unpacked.files.map((file) => reportOf(file.name, file.bytes)));
+    const result = lab.fillWorksheet(worksheet, zip.name, files, roster, fields.required, fields.forAll,
+                                   byId('problems-only').checked);
+    if (result.unknownRequired !== undefined) {
+      clearMoodle(unknownRequired(result.unknownRequired), true);
+      return;
+    }
+    if (result.trouble) {
+      clearMoodle(result.trouble, true);
+      return;
+    }
+    byId('moodle-findings').textContent = result.listing.map((line) => line.text).join('\n');
+    filled = result.filled;
+    byId('moodle-download').disabled = false;
+    say(byId('moodle-message'), `${tally(result)} Скачайте заполненную ведомость и загрузите её в задание: `
+        + '«Загрузить ведомость оценивания».', result.status === 2);
+  });
+
+  byId('moodle-download').addEventListener('click', () => {
+    download(moodleWorksheet.name.replace(/(\.csv)?$/i, '-заполненная.csv'), filled, 'text/csv;charset=utf-8');
   });
 
   // The range of the key table, or null with the reason shown and the last

@@ -1,5 +1,6 @@
-// Reports handed in as .docx or .odt: a zip archive holding XML. The page
-// unpacks the entry it needs with the browser's DecompressionStream, parses
+// Reports handed in as .docx or .odt: a zip archive holding XML; and
+// Moodle's zip of the students' files. The page unpacks the entries it needs
+// with the browser's DecompressionStream, parses
 // it with DOMParser and walks it into the library's DocumentBody, which makes
 // the lines by the same rule as the console. A PDF is not read here.
 'use strict';
@@ -167,5 +168,34 @@ const officeDocuments = (() => {
     return read.trouble ? read : { bytes: read.bytes, document: true };
   }
 
-  return { report };
+  // The files of a zip archive that is no document (Moodle's submissions),
+  // {name, bytes} in its order without its folders, or a trouble in the
+  // library's words; never more than the largest report in all.
+  async function archive(lab, bytes) {
+    const words = lab.archiveTroubles();
+    const troubles = { damagedArchive: words.damaged, tooMuchText: words.tooLarge };
+    try {
+      const zip = entriesOf(bytes, troubles);
+      for (const name of zip.entries.keys()) {
+        if (lab.namedOutsideDocument(name)) throw new Trouble(lab.archiveStray(name));
+      }
+      for (const entry of zip.entries.values()) if (entry.flags & 1) throw new Trouble(words.encrypted);
+      const files = [];
+      let total = 0;
+      for (const entry of zip.entries.values()) {
+        if (entry.name.endsWith('/')) continue;
+        const contents_ = await contents(zip, bytes, entry, lab, troubles);
+        total += contents_.length;
+        if (total > lab.largestReport) throw new Trouble(words.tooLarge);
+        files.push({ name: entry.name, bytes: contents_ });
+      }
+      return { files };
+    } catch (error) {
+      if (error instanceof Trouble) return { trouble: error.message };
+      if (error instanceof RangeError) return { trouble: words.damaged };
+      throw error;
+    }
+  }
+
+  return { report, archive };
 })();

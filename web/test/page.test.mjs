@@ -493,3 +493,38 @@ test('documents: .docx and .odt read as the console reads them, a damaged one an
   assert.deepEqual(seen.errors, []);
   await close();
 });
+
+test('Moodle: the zip and the worksheet in, the console\'s filled-in worksheet out, byte for byte', async () => {
+  const here = import.meta.dirname ?? new URL('.', import.meta.url).pathname;
+  const course = join(work, 'moodle');
+  execFileSync('python3', [resolve(here, '../../tests/moodle/course.py'), consolePath, resolve(here, '../../tests/documents'),
+                           course, '--no-pdf']);
+  const { page, seen, close } = await openPage();
+  await page.getByLabel('Список группы', { exact: true }).setInputFiles(join(course, 'roster.csv'));
+  await page.getByLabel('Ответы из Moodle').setInputFiles(join(course, 'submissions.zip'));
+  for (const worksheet of ['worksheet-ru.csv', 'worksheet-en.csv']) {
+    const filled = join(course, `filled-${worksheet}`);
+    const listing = execFileSync('sh', ['-c', `"${consolePath}" "$@" 2>&1 | sed 's/^cryptolab: //'`, 'sh', '--check',
+      '--require', 'des,rsa,elgamal', '--roster', 'roster.csv', '--moodle', worksheet, '--output', filled,
+      'submissions.zip'], { cwd: course, env: russian }).toString().trimEnd();
+    assert.match(listing, /Мария Орлова: работа не сдана/);
+    await page.getByLabel('Ведомость оценивания').setInputFiles(join(course, worksheet));
+    await page.evaluate(() => { document.getElementById('moodle-message').textContent = ''; });
+    await button(page, 'Заполнить ведомость').click();
+    await page.waitForFunction(() => document.getElementById('moodle-message').textContent.startsWith('Проверено'));
+    assert.equal(await page.getByLabel('Результат проверки ответов Moodle').textContent(), listing);
+    assert.match(await page.locator('#moodle-message').textContent(), /^Проверено 6: верных 4, с ошибками 2, не проверено 0\./);
+    const download = await downloaded(page, () => button(page, 'Скачать заполненную ведомость').click());
+    assert.equal(download.name, worksheet.replace('.csv', '-заполненная.csv'));
+    assert.ok(download.bytes.equals(readFileSync(filled)), `${worksheet}: the page's bytes differ from the console's`);
+  }
+  // A zip that is no Moodle's: one message, nothing to download.
+  await page.getByLabel('Ответы из Moodle').setInputFiles(join(resolve(here, '../../tests/documents'), 'report-right.docx'));
+  await button(page, 'Заполнить ведомость').click();
+  await page.waitForFunction(() => document.getElementById('moodle-message').textContent.startsWith('report-right.docx'));
+  assert.match(await page.locator('#moodle-message').textContent(), /не архив ответов из Moodle/);
+  assert.equal(await button(page, 'Скачать заполненную ведомость').isDisabled(), true);
+  assert.deepEqual(seen.requests, []);
+  assert.deepEqual(seen.errors, []);
+  await close();
+});
