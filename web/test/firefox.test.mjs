@@ -64,3 +64,21 @@ test('in Firefox, a .docx and an .odt are read as in Chromium', async () => {
   assert.match(shown, /^report-right\.odt: .*105.*: верно$/m);
   await page.close();
 });
+
+test('in Firefox, Moodle\'s zip and worksheet give the filled-in worksheet', async () => {
+  const here = new URL('.', import.meta.url).pathname;
+  const course = execFileSync('mktemp', ['-d']).toString().trim();
+  execFileSync('python3', [resolve(here, '../../tests/moodle/course.py'), resolve(process.env.CRYPTOLAB_CONSOLE),
+                           resolve(here, '../../tests/documents'), course, '--no-pdf']);
+  const page = await openPage();
+  await (await page.$('#moodle-zip')).uploadFile(resolve(course, 'submissions.zip'));
+  await (await page.$('#moodle-worksheet')).uploadFile(resolve(course, 'worksheet-en.csv'));
+  await press(page, 'Заполнить ведомость');
+  await page.waitForFunction(() => document.getElementById('moodle-message').textContent.startsWith('Проверено'));
+  const shown = await page.$eval('#moodle-findings', (findings) => findings.textContent);
+  assert.match(shown, /^Пётр Петров_102_assignsubmission_file\/ЛР2\.odt:8: .*«M2=239»$/m);
+  assert.match(shown, /^worksheet-en\.csv:6: Мария Орлова: работа не сдана$/m);
+  assert.equal(await page.$eval('#moodle-download', (button) => button.disabled), false);
+  await page.close();
+  execFileSync('rm', ['-rf', course]);
+});
