@@ -257,8 +257,11 @@ private:
             }
             std::vector<std::string> notRead;
             grading_.add(checkSubmission(*submission, student, line, notRead));
+            // Its place among the reports, counted here: asking grading for
+            // them would note their copies again after every one.
             if (!saysNo(worksheet_.cell(row, worksheet_.columns.changeable)))
-                graded_.push_back({&row, grading_.reports().size() - 1, std::move(notRead)});
+                graded_.push_back({&row, added_, std::move(notRead)});
+            ++added_;
         }
     }
 
@@ -276,6 +279,7 @@ private:
                 {0, true, noteText(fill(tr("the participant {1} is not on the worksheet {2}: no grade is filled"),
                                         {std::to_string(participant), quoted(request_.worksheetName)}))});
             grading_.add(std::move(report));
+            ++added_;
         }
     }
 
@@ -327,6 +331,7 @@ private:
     std::vector<const Worksheet::Row *> nothingHandedIn_;
     std::vector<Graded> graded_;
     std::optional<double> sheetMaximum_;
+    std::size_t added_ = 0; // reports added to grading
 };
 
 } // namespace
