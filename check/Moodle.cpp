@@ -169,8 +169,10 @@ private:
 
     Line worksheetLine(std::size_t line, std::string_view text, bool trouble = false) const
     {
-        return {shownName(request_.worksheetName) + (line ? ":" + std::to_string(line) : "") + ": " + std::string(text),
-                trouble};
+        std::string shown = shownName(request_.worksheetName);
+        if (line)
+            shown.append(":").append(std::to_string(line));
+        return {shown.append(": ").append(text), trouble};
     }
 
     void sayColumns()
@@ -350,16 +352,17 @@ std::string feedbackComment(const ReportCheck &check, std::string_view file, con
                 continue;
             if (++listed > problemsInComment)
                 continue;
-            text += "\n" + (finding.line == 0 ? finding.text : fill(tr("line {1}: {2}"), {std::to_string(finding.line), finding.text}));
+            text.append("\n").append(finding.line == 0 ? finding.text
+                                                        : fill(tr("line {1}: {2}"), {std::to_string(finding.line), finding.text}));
         }
         if (listed > problemsInComment)
-            text += "\n" + fill(tr("and {1} more"), {std::to_string(listed - problemsInComment)});
+            text.append("\n").append(fill(tr("and {1} more"), {std::to_string(listed - problemsInComment)}));
     }
     if (!notRead.empty()) {
         std::string names;
         for (const std::string &name : notRead)
             names += (names.empty() ? "" : ", ") + quotedLine(name);
-        text += "\n" + fill(tr("Not read: {1}"), {names});
+        text.append("\n").append(fill(tr("Not read: {1}"), {names}));
     }
     return html(text, windows1251);
 }

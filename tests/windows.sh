@@ -148,6 +148,22 @@ grep -qx 'cryptolab: binary.txt: не является текстовым фай
     fail "documents under Windows: $(cat "$work/documents.err.lf")"
 same_russian --fast
 same_russian --table --variants 48-52
+# Moodle's submissions as the folder they were unpacked to (cryptolab.exe
+# reads no zip, and says so): the same filled-in worksheet as on Linux.
+mkdir -p "$work/moodle/Иван Иванов_1_assignsubmission_file" "$work/moodle/Пётр Петров_2_assignsubmission_file"
+"$cryptolab" --variant 105 des rsa elgamal | sed '1i Вариант 105' >"$work/moodle/Иван Иванов_1_assignsubmission_file/ЛР2.txt"
+"$cryptolab" --variant 106 des rsa elgamal | sed -e '1i Вариант 106' -e 's/^M2=239$/M2=293/' \
+    >"$work/moodle/Пётр Петров_2_assignsubmission_file/ЛР2.txt"
+printf '\xEF\xBB\xBFIdentifier,"Full name",Grade,"Maximum grade","Feedback comments"\n"Participant 1","Иван Иванов",,10.00,\n"Participant 2","Пётр Петров",,10.00,\n"Participant 3","Анна Смирнова",,10.00,\n' \
+    >"$work/worksheet.csv"
+(cd "$work" && "$cryptolab" --check --moodle worksheet.csv --output linux.csv moodle) >/dev/null 2>&1
+(cd "$work" && "$wine" "$exe" --check --moodle worksheet.csv --output windows.csv moodle) >/dev/null 2>&1
+cmp -s "$work/linux.csv" "$work/windows.csv" && grep -q '"Participant 2","Пётр Петров",6.67,' "$work/windows.csv" && pass ||
+    fail "--moodle with a folder under Windows: $(diff "$work/linux.csv" "$work/windows.csv" | head -3)"
+(cd "$work/moodle" && zip -qr ../moodle.zip .)
+(cd "$work" && "$wine" "$exe" --check --moodle worksheet.csv --output never.csv moodle.zip) >/dev/null 2>"$work/zip.err"
+[ $? -eq 2 ] && grep -q 'moodle.zip: is a zip archive, which this build of the program does not read: unpack it' "$work/zip.err" &&
+    [ ! -e "$work/never.csv" ] && pass || fail "--moodle with a zip under Windows: $(cat "$work/zip.err")"
 
 # Binary mode: without --crlf no CR is added to the line ends.
 "$wine" "$exe" des >"$work/lf" 2>/dev/null
