@@ -163,7 +163,7 @@ private:
                                     "'Full Name_123_assignsubmission_file/report.docx': not Moodle's submissions");
         for (auto &[participant, submission] : submissions_)
             std::sort(submission.files.begin(), submission.files.end(),
-                             [](const SubmittedFile *a, const SubmittedFile *b) { return a->path < b->path; });
+                      [](const SubmittedFile *a, const SubmittedFile *b) { return a->path < b->path; });
         return {};
     }
 

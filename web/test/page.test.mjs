@@ -512,7 +512,7 @@ test('Moodle: the zip and the worksheet in, the console\'s filled-in worksheet o
     await page.evaluate(() => { document.getElementById('moodle-message').textContent = ''; });
     await button(page, 'Заполнить ведомость').click();
     await page.waitForFunction(() => document.getElementById('moodle-message').textContent.startsWith('Проверено'));
-    assert.equal(await page.getByLabel('Результат проверки ответов Moodle').textContent(), listing);
+    assert.equal(await page.getByLabel('Итоги по ведомости Moodle').textContent(), listing);
     assert.match(await page.locator('#moodle-message').textContent(), /^Проверено 6: верных 4, с ошибками 2, не проверено 0\./);
     const download = await downloaded(page, () => button(page, 'Скачать заполненную ведомость').click());
     assert.equal(download.name, worksheet.replace('.csv', '-заполненная.csv'));
