@@ -195,7 +195,7 @@ std::string worksheetNumberText(double value, NumberStyle style)
     return text;
 }
 
-std::string filledWorksheet(const Worksheet &worksheet, std::vector<WorksheetEdit> edits)
+std::string filledWorksheet(const Worksheet &worksheet, const std::vector<WorksheetEdit> &edits)
 {
     struct Placed {
         CsvRecord::Span span;
@@ -203,7 +203,7 @@ std::string filledWorksheet(const Worksheet &worksheet, std::vector<WorksheetEdi
     };
     std::vector<Placed> placed;
     placed.reserve(edits.size());
-    for (WorksheetEdit &edit : edits) {
+    for (const WorksheetEdit &edit : edits) {
         const CsvRecord &record = worksheet.records.at(edit.record);
         if (edit.column < record.spans.size())
             placed.push_back({record.spans[edit.column], csvField(edit.text, worksheet.separator)});

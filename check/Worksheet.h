@@ -86,4 +86,4 @@ struct WorksheetEdit {
 // spreadsheet formula as every sheet the program writes; every other byte
 // as it was. In a Windows-1251 worksheet every edit's characters must have
 // that code page's bytes. A row short of the column is left as it is.
-std::string filledWorksheet(const Worksheet &worksheet, std::vector<WorksheetEdit> edits);
+std::string filledWorksheet(const Worksheet &worksheet, const std::vector<WorksheetEdit> &edits);
