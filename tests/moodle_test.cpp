@@ -303,6 +303,13 @@ TEST(Moodle, WhatAStudentWroteShowsAsTextInMoodle)
                                  "is a Word 97-2003 document", ReportSource::Text}}};
     const std::string notChecked = worksheetRows(onlyImage.grade().filled)[0][9];
     EXPECT_EQ(notChecked, "Not checked: the file &#39;&lt;img src=x onerror=alert(1)&gt;.doc&#39; is a Word 97-2003 document");
+
+    // A Windows-1251 worksheet takes what its code page lacks as character
+    // references, which Moodle shows as the characters.
+    ReportCheck unreadable;
+    unreadable.trouble = "holds Ω";
+    EXPECT_EQ(feedbackComment(unreadable, "Ω.txt", {}, true), "Not checked: the file &#39;&#937;.txt&#39; holds &#937;");
+    EXPECT_EQ(feedbackComment(unreadable, "Ω.txt", {}, false), "Not checked: the file &#39;Ω.txt&#39; holds Ω");
 }
 
 TEST(Moodle, ManyProblemsAreCountedPastTen)
