@@ -9,6 +9,7 @@
 #include "text/Windows1251.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 namespace {
@@ -16,6 +17,16 @@ namespace {
 // The most problems a comment names one by one; a student with more is
 // told how many more, and reads them all in the teacher's listing.
 constexpr std::size_t problemsInComment = 10;
+
+// Text typed into Moodle's own editor comes as its HTML, which holds no
+// lines as the program prints them.
+constexpr std::string_view onlineText = "onlinetext";
+
+std::string typedTrouble()
+{
+    return tr("is text typed in Moodle's editor, which is not checked: ask for the report as a file "
+              "(.docx, .odt, PDF or text)");
+}
 
 // A student's files in the submissions, in the order of their paths.
 struct Submission {
@@ -155,7 +166,12 @@ private:
             }
             Submission &submission = submissions_[name->participant];
             submission.student = name->student;
-            submission.files.push_back(&file);
+            if (name->plugin == onlineText) {
+                typed_.push_back({file.path, {}, typedTrouble(), ReportSource::Text});
+                submission.files.push_back(&typed_.back());
+            } else {
+                submission.files.push_back(&file);
+            }
         }
         if (submissions_.empty())
             return strays == 0 ? tr("holds no file")
@@ -328,6 +344,7 @@ private:
         bool graded = false;
     };
     std::map<std::uint64_t, Student> submissions_;
+    std::deque<SubmittedFile> typed_; // the students' online texts, with their trouble
     std::vector<Line> lines_;
     std::vector<AbsentStudent> absent_;
     std::vector<const Worksheet::Row *> nothingHandedIn_;

@@ -302,6 +302,13 @@ TEST(Moodle, WhatAStudentWroteShowsAsTextInMoodle)
                                {{"Иван Иванов_1_assignsubmission_file/<img src=x onerror=alert(1)>.doc", {},
                                  "is a Word 97-2003 document", ReportSource::Text}}};
     const std::string notChecked = worksheetRows(onlyImage.grade().filled)[0][9];
+    // Text typed in Moodle's editor comes as HTML: said, not read as a
+    // report with no protocol.
+    const MoodleCase typed{std::string(englishHeader) + englishRow(1, "Иван Иванов"),
+                           {text("Иван Иванов_1_assignsubmission_onlinetext/onlinetext.html", "<p>M1=105</p>")}};
+    EXPECT_EQ(worksheetRows(typed.grade().filled)[0][9],
+              "Not checked: the file &#39;onlinetext.html&#39; is text typed in Moodle&#39;s editor, which is not checked: "
+              "ask for the report as a file (.docx, .odt, PDF or text)");
     EXPECT_EQ(notChecked, "Not checked: the file &#39;&lt;img src=x onerror=alert(1)&gt;.doc&#39; is a Word 97-2003 document");
 
     // A Windows-1251 worksheet takes what its code page lacks as character
