@@ -106,10 +106,18 @@ void scan(std::string_view line, ShapeByte shapeByte, Number number)
 // digit for digit and two lines' numbers join as their characters do.
 LineShape shapeOf(std::string_view line)
 {
-    LineShape shape;
     constexpr std::uint64_t numberStart = 0x100;
+    // A lone digit, the commonest number by far (a DES row is 32 of them),
+    // hashed as its separator and itself in one step.
+    constexpr std::uint64_t baseSquared = base * base;
+    // In locals rather than the result's members: the line's bytes may
+    // alias anything, so the compiler would store every member at every
+    // byte read.
+    std::uint64_t shape = 0, numbers = 0, breaks = 0;
+    std::uint32_t shapeLength = 0, numberCount = 0, words = 0;
     bool inWord = false;
-    for (std::size_t i = 0; i < line.size();) {
+    const std::size_t size = line.size();
+    for (std::size_t i = 0; i < size;) {
         const char c = line[i];
         if (isBlank(c)) {
             inWord = false;
@@ -117,34 +125,46 @@ LineShape shapeOf(std::string_view line)
             continue;
         }
         if (!inWord) {
-            ++shape.words;
-            shape.breaks = shape.breaks * base + shape.shapeLength + 1;
+            ++words;
+            breaks = breaks * base + shapeLength + 1;
             inWord = true;
         }
-        if (isDigit(c) || (c == '-' && isSign(line, i))) {
-            shape.numbers = shape.numbers * base + numberStart;
+        ++shapeLength;
+        if (isDigit(c) && (i + 1 == size || (!isDigit(line[i + 1]) && line[i + 1] != '.'))) {
+            numbers = numbers * baseSquared + (numberStart * base + static_cast<unsigned char>(c));
+            numberCount += 2;
+            shape = shape * base + '#' + 1;
+            ++i;
+        } else if (isDigit(c) || (c == '-' && isSign(line, i))) {
+            numbers = numbers * base + numberStart;
             if (c == '-') {
-                shape.numbers = shape.numbers * base + static_cast<unsigned char>('-');
-                ++shape.numberCount;
+                numbers = numbers * base + static_cast<unsigned char>('-');
+                ++numberCount;
                 ++i;
             }
             // The value as written (see numberDigits), in the same pass.
             i = pastLeadingZeros(line, i);
             do {
-                shape.numbers = shape.numbers * base + static_cast<unsigned char>(line[i]);
-                ++shape.numberCount;
+                numbers = numbers * base + static_cast<unsigned char>(line[i]);
+                ++numberCount;
                 ++i;
-            } while (i < line.size() && isDigit(line[i]));
+            } while (i < size && isDigit(line[i]));
             i = pastZeroFraction(line, i);
-            ++shape.numberCount;
-            shape.shape = shape.shape * base + '#' + 1;
+            ++numberCount;
+            shape = shape * base + '#' + 1;
         } else {
-            shape.shape = shape.shape * base + static_cast<unsigned char>(c) + 1;
+            shape = shape * base + static_cast<unsigned char>(c) + 1;
             ++i;
         }
-        ++shape.shapeLength;
     }
-    return shape;
+    LineShape result;
+    result.shape = shape;
+    result.numbers = numbers;
+    result.shapeLength = shapeLength;
+    result.numberCount = numberCount;
+    result.words = words;
+    result.breaks = breaks;
+    return result;
 }
 
 std::string shapeText(std::string_view line)
