@@ -365,7 +365,7 @@ std::string ReportCheck::clickOrder() const
         for (std::size_t i = 0; i < shown; ++i)
             text.append(text.empty() ? "" : " ").append(protocols[k]->caption);
         if (run > 2)
-            text += " " + fill(trn("({1} click)", "({1} clicks)", run), {std::to_string(run)});
+            text.append(" ").append(fill(trn("({1} click)", "({1} clicks)", run), {std::to_string(run)}));
         k += run;
     }
     return text;

@@ -197,8 +197,10 @@ Roster readRoster(std::string_view bytes, RosterKey key)
 
 std::string rosterTrouble(std::string_view rosterName, const Roster &roster)
 {
-    return shownName(rosterName) + (roster.troubleLine ? ":" + std::to_string(roster.troubleLine) : "") + ": "
-           + roster.trouble;
+    std::string text = shownName(rosterName);
+    if (roster.troubleLine)
+        text.append(":").append(std::to_string(roster.troubleLine));
+    return text.append(": ").append(roster.trouble);
 }
 
 Roster::Row *rosterRow(Roster &roster, std::string_view report, std::vector<const Roster::Row *> *tied)
