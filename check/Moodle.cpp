@@ -384,6 +384,15 @@ std::string feedbackComment(const ReportCheck &check, std::string_view file, con
     return html(text, windows1251);
 }
 
+CheckOptions moodleOptions(CheckOptions options, const CommandTable &table)
+{
+    if (options.required.empty()) {
+        for (const Command &command : table)
+            options.required.push_back(&command);
+    }
+    return options;
+}
+
 MoodleGrades gradeMoodle(Grading &grading, const MoodleRequest &request)
 {
     return MoodleRun(grading, request).run();

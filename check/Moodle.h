@@ -44,7 +44,14 @@ struct MoodleGrades {
     GradeSheet sheet; // as for a roster, the grades out of the worksheet's maximum
 };
 
-// Checks the submissions through grading (made without a roster) and fills
+// The options of a Moodle check: every protocol required when none is
+// named. The grade counts them all, so a report without one must not be
+// said "right" above a grade short of the maximum: the comment is what the
+// student reads, and it must say why.
+CheckOptions moodleOptions(CheckOptions options, const CommandTable &table);
+
+// Checks the submissions through grading (made without a roster, with
+// moodleOptions) and fills
 // the worksheet: the grade, the maximum times the share of the protocols
 // counted that are right, in the worksheet's own way of writing numbers; the
 // feedback, the verdict and each problem, as HTML, which is how Moodle shows

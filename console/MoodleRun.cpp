@@ -125,7 +125,7 @@ CheckStatus runMoodle(const CommandTable &table, const ConsoleRequest &request, 
         return CheckStatus::NotChecked;
     }
 
-    Grading grading(table, checkOptions(request), nullptr, {});
+    Grading grading(table, moodleOptions(checkOptions(request), table), nullptr, {});
     MoodleRequest moodle{request.moodle,        worksheet, request.reports.front(), std::move(submissions.files),
                          request.roster.empty() ? nullptr : &roster, request.roster, !request.problemsOnly};
     const MoodleGrades grades = gradeMoodle(grading, moodle);

@@ -196,7 +196,7 @@ struct MoodleCase {
     {
         CheckOptions options;
         options.required = std::move(required);
-        Grading grading(programCommands(), options, nullptr, {});
+        Grading grading(programCommands(), moodleOptions(std::move(options), programCommands()), nullptr, {});
         return gradeMoodle(grading, {"ws.csv", worksheet, "subs.zip", files, roster, "roster.csv", true});
     }
 };
@@ -280,6 +280,17 @@ TEST(Moodle, NothingHandedInAndTheRequiredProtocols)
     EXPECT_EQ(grades.sheet.rows[1][1].text, "Пётр Петров");
     EXPECT_EQ(grades.sheet.rows[1][9].text, "not handed in");
     EXPECT_EQ(grades.status, CheckStatus::Right);
+
+    // With none named, every protocol is required: a report without
+    // ElGamal's is not "right" above a grade of two thirds.
+    std::string withoutElGamal = "Вариант 105\n" + logOf(105);
+    withoutElGamal.erase(withoutElGamal.find("\nP = 601\n") + 1);
+    const MoodleCase partial{std::string(englishHeader) + englishRow(1, "Иван Иванов"),
+                             {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", withoutElGamal)}};
+    const auto partialRows = worksheetRows(partial.grade().filled);
+    EXPECT_EQ(partialRows[0][4], "6.67");
+    EXPECT_EQ(partialRows[0][9], "Checked by cryptolab: variant 105, DES RSA: 1 problem<br>no Эль-Гаммаля protocol, "
+                                 "which is required");
 }
 
 TEST(Moodle, WhatAStudentWroteShowsAsTextInMoodle)

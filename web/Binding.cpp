@@ -221,7 +221,7 @@ val fillWorksheet(const val &worksheet, const std::string &submissions, const va
         }
     }
     const std::string bytes = bytesOf(worksheet["bytes"]);
-    Grading grading(programCommands(), options, nullptr, {});
+    Grading grading(programCommands(), moodleOptions(std::move(options), programCommands()), nullptr, {});
     const MoodleGrades grades =
         gradeMoodle(grading, {worksheet["name"].as<std::string>(), bytes, submissions, submittedFiles(files),
                               haveRoster ? &group : nullptr, haveRoster ? roster["name"].as<std::string>() : "",
