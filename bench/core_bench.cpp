@@ -1,5 +1,6 @@
 // The worked examples and the number routines without a window.
 #include "VectorLog.h"
+#include "check/Lines.h"
 #include "commands/Commands.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
@@ -65,5 +66,23 @@ void maxDivisor(benchmark::State &state)
 BENCHMARK(maxDivisor);
 
 } // namespace
+
+// A line's shape, for every line of a report of the three protocols: the
+// checker's one pass over each byte.
+void shapes(benchmark::State &state)
+{
+    VectorLog log;
+    Generator generator;
+    for (const Command &command : programCommands())
+        command.run(log, generator, defaultVariant);
+    std::size_t bytes = 0;
+    for (const std::string &line : log.lines)
+        bytes += line.size() + 1;
+    for (auto _ : state)
+        for (const std::string &line : log.lines)
+            benchmark::DoNotOptimize(shapeOf(line));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(shapes);
 
 BENCHMARK_MAIN();

@@ -76,7 +76,7 @@ Likeness shapeLikeness(const ShapedLine &expected, const ShapedLine &found, bool
 // protocol is most of its lines' pairs.
 class AlikeShapes {
 public:
-    AlikeShapes(const Lines &expected, const Lines &found)
+    AlikeShapes(const Lines &expected, const Lines &found, ShapePairs *pairs) : pairs_(pairs)
     {
         expected_ = shapesOf(expected);
         found_ = shapesOf(found);
@@ -90,19 +90,22 @@ public:
             return true;
         const std::size_t a = expected_[i], b = found_[j];
         std::int8_t &known = known_[a * lines_.size() + b];
-        if (known == unknown)
-            known = alikeShapes({want.text, want.shape, text(a)}, {got.text, got.shape, text(b)}) ? 1 : 0;
+        if (known == unknown) {
+            std::optional<bool> alike = pairs_ ? pairs_->alike(keys_[a], keys_[b]) : std::nullopt;
+            if (!alike) {
+                alike = alikeShapes({want.text, want.shape, text(a)}, {got.text, got.shape, text(b)});
+                if (pairs_)
+                    pairs_->learn(keys_[a], keys_[b], *alike);
+            }
+            known = *alike ? 1 : 0;
+        }
         return known == 1;
     }
 
 private:
     static constexpr std::int8_t unknown = -1;
 
-    struct Key {
-        std::uint64_t shape, breaks;
-        std::uint32_t shapeLength, words;
-        bool operator==(const Key &) const = default;
-    };
+    using Key = ShapePairs::Shape;
     struct KeyHash {
         std::size_t operator()(const Key &key) const
         {
@@ -117,10 +120,12 @@ private:
         ids.reserve(lines.size());
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const LineShape &shape = lines.shapes[k];
-            const auto [at, fresh] =
-                keys_.try_emplace(Key{shape.shape, shape.breaks, shape.shapeLength, shape.words}, lines_.size());
-            if (fresh)
+            const Key key{shape.shape, shape.breaks, shape.shapeLength, shape.words};
+            const auto [at, fresh] = ids_.try_emplace(key, lines_.size());
+            if (fresh) {
                 lines_.push_back(lines.text[k]);
+                keys_.push_back(key);
+            }
             ids.push_back(at->second);
         }
         return ids;
@@ -133,8 +138,10 @@ private:
         return *texts_[id];
     }
 
-    std::unordered_map<Key, std::size_t, KeyHash> keys_; // a shape and its word breaks, and its number
-    std::vector<std::string_view> lines_;                // a line of each number
+    ShapePairs *pairs_;
+    std::unordered_map<Key, std::size_t, KeyHash> ids_; // a shape and its word breaks, and its number
+    std::vector<Key> keys_;                             // the shape of each number
+    std::vector<std::string_view> lines_;               // a line of each number
     std::vector<std::optional<std::string>> texts_;      // its shape text, once made
     std::vector<std::size_t> expected_, found_;          // each line's number
     std::vector<std::int8_t> known_;
@@ -361,8 +368,27 @@ void trimLooseEnds(Alignment &alignment, const Lines &expected, const Lines &fou
 
 } // namespace
 
+std::size_t ShapePairs::PairHash::operator()(const Pair &pair) const
+{
+    return static_cast<std::size_t>((pair.a.shape * hashBase + pair.b.shape) * hashBase + pair.a.breaks + pair.b.breaks
+                                    + pair.a.shapeLength + (std::uint64_t{pair.b.shapeLength} << 32));
+}
+
+std::optional<bool> ShapePairs::alike(const Shape &a, const Shape &b) const
+{
+    const auto it = known_.find({a, b});
+    return it == known_.end() ? std::nullopt : std::optional<bool>(it->second);
+}
+
+void ShapePairs::learn(const Shape &a, const Shape &b, bool alike)
+{
+    if (known_.size() >= mostPairs)
+        known_.clear();
+    known_.emplace(Pair{a, b}, alike);
+}
+
 Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match,
-                std::optional<std::ptrdiff_t> diagonal)
+                std::optional<std::ptrdiff_t> diagonal, ShapePairs *pairs)
 {
     if (!looseEnds) {
         if (std::optional<Alignment> same = identical(expected, found))
@@ -392,7 +418,7 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
     // With loose ends and nowhere known to centre on: the whole table.
     band.width = looseEnds && !diagonal ? 0 : firstBand;
     // What pairs of shapes are alike holds for every band tried.
-    AlikeShapes alike(expected, found);
+    AlikeShapes alike(expected, found, pairs);
     for (;;) {
         if (band.width >= n + m)
             band.width = 0;

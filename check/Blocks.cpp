@@ -7,7 +7,7 @@ namespace {
 // The block that the signpost at line at stands in, if enough of its
 // protocol's lines stand around it.
 std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &report, std::size_t at,
-                                 const ProtocolShapes::Signpost &signpost, std::size_t from)
+                                 const ProtocolShapes::Signpost &signpost, std::size_t from, ShapePairs *pairs)
 {
     const Run &protocol = templates.protocols[signpost.protocol];
     const std::size_t length = protocol.lines.size();
@@ -49,7 +49,7 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &r
     const Lines stretch{report.text.subspan(first, last - first), report.shapes.subspan(first, last - first)};
     const Alignment alignment =
         align(protocol.view(), stretch, true, Match::Shapes,
-              static_cast<std::ptrdiff_t>(at - first) - static_cast<std::ptrdiff_t>(signpost.position));
+              static_cast<std::ptrdiff_t>(at - first) - static_cast<std::ptrdiff_t>(signpost.position), pairs);
     Block block{signpost.protocol, first + alignment.first, first + alignment.end, std::vector<std::size_t>(length, none)};
     std::size_t shown = 0;
     for (const Step &step : alignment.steps) {
@@ -66,7 +66,7 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &r
 
 } // namespace
 
-std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &report)
+std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &report, ShapePairs *pairs)
 {
     std::vector<Block> blocks;
     std::size_t from = 0;
@@ -76,7 +76,7 @@ std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &repo
         const ProtocolShapes::Signpost *signpost = templates.signpost(report.shapes[i]);
         if (!signpost)
             continue;
-        if (std::optional<Block> block = blockAround(templates, report, i, *signpost, from)) {
+        if (std::optional<Block> block = blockAround(templates, report, i, *signpost, from, pairs)) {
             from = block->end;
             i = from - 1;
             blocks.push_back(std::move(*block));

@@ -19,5 +19,6 @@ struct Block {
 
 // Protocols are found by their whole shape: a signpost line suggests a
 // block, and it is one when enough of the protocol's lines stand around
-// it in order, whatever became of its first line.
-std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &report);
+// it in order, whatever became of its first line. Alignments take what pairs
+// of shapes are alike from pairs and add to it, when given.
+std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &report, ShapePairs *pairs = nullptr);

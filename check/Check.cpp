@@ -23,8 +23,9 @@ namespace {
 
 class OneReport {
 public:
-    OneReport(const ProtocolShapes &templates, std::vector<std::string_view> lines, const CheckOptions &options)
-        : templates_(templates), lines_(std::move(lines)), options_(options)
+    OneReport(const ProtocolShapes &templates, ShapePairs &pairs, std::vector<std::string_view> lines,
+              const CheckOptions &options)
+        : templates_(templates), pairs_(pairs), lines_(std::move(lines)), options_(options)
     {
         shapes_.reserve(lines_.size());
         for (const std::string_view line : lines_)
@@ -34,7 +35,7 @@ public:
     ReportCheck run()
     {
         ReportCheck result;
-        const std::vector<Block> blocks = findBlocks(templates_, {lines_, shapes_});
+        const std::vector<Block> blocks = findBlocks(templates_, {lines_, shapes_}, &pairs_);
         if (blocks.empty()) {
             result.trouble = tr("holds no protocol");
             return result;
@@ -169,7 +170,7 @@ private:
             return;
         }
         run.addShapes();
-        Alignment alignment = align(run.view(), found, false);
+        Alignment alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
         std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
 
         const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown, shapes_);
@@ -191,7 +192,7 @@ private:
                 findings_.push_back(drawsNote(*moved, firstDrawLine(traits, shown, block.begin)));
                 run = std::move(moved->run);
                 trimEnd(run, found, last);
-                alignment = align(run.view(), found, false);
+                alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
                 shown = shownLines(alignment, run.lines.size(), block.begin);
             }
         }
@@ -318,6 +319,7 @@ private:
 
 
     const ProtocolShapes &templates_;
+    ShapePairs &pairs_;
     std::vector<std::string_view> lines_;
     std::vector<LineShape> shapes_;
     const CheckOptions &options_;
@@ -384,6 +386,9 @@ std::string ReportCheck::summary() const
 
 struct ReportChecker::Templates : ProtocolShapes {
     using ProtocolShapes::ProtocolShapes;
+    // What the checks of the reports so far learnt of their lines' shapes:
+    // a memo, which no verdict depends on.
+    mutable ShapePairs pairs;
 };
 
 ReportChecker::ReportChecker(const CommandTable &table) : templates_(std::make_unique<const Templates>(table)) {}
@@ -398,7 +403,7 @@ ReportCheck ReportChecker::check(std::string_view bytes, const CheckOptions &opt
         result.trouble = text.trouble();
         return result;
     }
-    return OneReport(*templates_, reportLines(text.text()), options).run();
+    return OneReport(*templates_, templates_->pairs, reportLines(text.text()), options).run();
 }
 
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)

@@ -80,7 +80,9 @@ struct ReportCheck {
 
 // Checks reports against what the program prints for their variant and
 // click order from a fresh start; made once for many reports, since it
-// works out what the table's protocols look like.
+// works out what the table's protocols look like and remembers what it
+// learns of their lines from report to report (so one checker serves one
+// thread).
 class ReportChecker {
 public:
     explicit ReportChecker(const CommandTable &table);

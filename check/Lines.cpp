@@ -120,8 +120,25 @@ LineShape shapeOf(std::string_view line)
     for (std::size_t i = 0; i < size;) {
         const char c = line[i];
         if (isBlank(c)) {
-            inWord = false;
-            ++i;
+            // A DES row's cells, "  0  1  1 ...", most of a report's bytes:
+            // two blanks and a lone digit, as many times as they stand, in
+            // a loop of their own that leaves the general one's branches
+            // out.
+            bool cells = false;
+            while (i + 2 < size && line[i] == ' ' && line[i + 1] == ' ' && isDigit(line[i + 2])
+                   && (i + 3 == size || line[i + 3] == ' ')) {
+                ++words;
+                breaks = breaks * base + shapeLength + 1;
+                ++shapeLength;
+                numbers = numbers * baseSquared + (numberStart * base + static_cast<unsigned char>(line[i + 2]));
+                numberCount += 2;
+                shape = shape * base + '#' + 1;
+                i += 3;
+                cells = true;
+            }
+            inWord = cells;
+            if (!cells)
+                ++i;
             continue;
         }
         if (!inWord) {
