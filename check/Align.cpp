@@ -190,16 +190,11 @@ std::optional<Alignment> sameShapesDiagonal(const Lines &expected, const Lines &
 // expected to keep to, or every line. Cells outside cost too much to take.
 struct Band {
     std::size_t n, m;
-    std::ptrdiff_t diagonal = 0; // j - i where the band is centred, at its first row
-    std::ptrdiff_t drift = 0;    // how far the centre moves from the first row to the last
-    std::size_t width = 0;       // on either side of the centre; 0 for every line
+    std::vector<std::ptrdiff_t> path; // the report line the band is centred on at each row, 0 to n
+    std::size_t width = 0;            // on either side of the centre; 0 for every line
 
     bool whole() const { return width == 0; }
-    std::ptrdiff_t centre(std::size_t i) const
-    {
-        return diagonal + static_cast<std::ptrdiff_t>(i)
-               + (n == 0 ? 0 : drift * static_cast<std::ptrdiff_t>(i) / static_cast<std::ptrdiff_t>(n));
-    }
+    std::ptrdiff_t centre(std::size_t i) const { return path[std::min(i, n)]; }
     std::size_t lo(std::size_t i) const
     {
         if (whole())
@@ -221,6 +216,44 @@ struct Band {
         return !whole() && ((j == lo(i) && j > 0) || (j == hi(i) && j < m));
     }
 };
+
+// Where the alignment is likely to run: from row 0 at report line start, a
+// walk that keeps a line of the same shape, takes a line broken in two (or
+// two joined) where the shapes say so, and else goes on along the diagonal.
+// A protocol hard-wrapped by an editor drifts by a line at each long row,
+// which a straight band would be widened again and again to follow. Without
+// loose ends the walk is bent to end in the table's corner, where the
+// alignment must.
+std::vector<std::ptrdiff_t> likelyPath(const Lines &expected, const Lines &found, std::ptrdiff_t start, bool looseEnds)
+{
+    const std::size_t n = expected.size(), m = found.size();
+    const auto inReport = [&](std::ptrdiff_t j, std::size_t lines) {
+        return j >= 0 && static_cast<std::size_t>(j) + lines <= m;
+    };
+    const auto shapeAt = [&](std::ptrdiff_t j) -> const LineShape & { return found.shapes[static_cast<std::size_t>(j)]; };
+    std::vector<std::ptrdiff_t> path(n + 1);
+    std::ptrdiff_t j = start;
+    for (std::size_t i = 0; i < n; ++i) {
+        path[i] = j;
+        const LineShape &want = expected.shapes[i];
+        if (inReport(j, 2) && !sameShape(want, shapeAt(j)) && !want.blank()
+            && sameShape(joined(shapeAt(j), shapeAt(j + 1)), want)) {
+            j += 2;
+        } else if (i + 1 < n && inReport(j, 1) && !sameShape(want, shapeAt(j)) && !shapeAt(j).blank()
+                   && sameShape(joined(want, expected.shapes[i + 1]), shapeAt(j))) {
+            path[++i] = j++;
+        } else {
+            ++j;
+        }
+    }
+    path[n] = j;
+    if (!looseEnds) {
+        const std::ptrdiff_t miss = static_cast<std::ptrdiff_t>(m) - j;
+        for (std::size_t i = 0; i <= n; ++i)
+            path[i] += n == 0 ? miss : miss * static_cast<std::ptrdiff_t>(i) / static_cast<std::ptrdiff_t>(n);
+    }
+    return path;
+}
 
 // The table of least costs: cost(i, j) of the first i protocol lines
 // against the first j report lines, and the edit that reached it.
@@ -410,11 +443,7 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
     // problems, never make a wrong line pass.
     const std::size_t n = expected.size(), m = found.size();
     constexpr std::size_t firstBand = 8;
-    Band band{n, m};
-    if (looseEnds)
-        band.diagonal = diagonal.value_or(0);
-    else
-        band.drift = static_cast<std::ptrdiff_t>(m) - static_cast<std::ptrdiff_t>(n);
+    Band band{n, m, likelyPath(expected, found, looseEnds ? diagonal.value_or(0) : 0, looseEnds), 0};
     // With loose ends and nowhere known to centre on: the whole table.
     band.width = looseEnds && !diagonal ? 0 : firstBand;
     // What pairs of shapes are alike holds for every band tried.
