@@ -429,20 +429,22 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
         if (std::optional<Alignment> diagonalOnly = sameShapesDiagonal(expected, found))
             return *diagonalOnly;
     }
-    // The table in a band around the diagonal the alignment should keep to
-    // (from corner to corner, or from where the protocol is known to stand
-    // in the stretch), wide enough for a student's added or missing lines
-    // to move it; should the way back run along the band's edge, the band
-    // was too narrow there, and the table is made again twice as wide, and
-    // at last whole. A damaged protocol thus costs a few times a band, not
-    // the protocol's lines times the stretch's. The first band is eight
-    // lines either side: most damage moves a block by a line or two, and a
-    // narrower band that must be widened costs less than a wide one from
-    // the start (a deleted line: 0.25 ms a report at 8, 0.34 at 16). A
-    // narrow band can only miss a cheaper alignment, one with fewer
-    // problems, never make a wrong line pass.
+    // The table in a band around the likely path (from the table's corner,
+    // or from where the protocol is known to stand in the stretch), wide
+    // enough for a student's added or missing lines to move the alignment
+    // off it; should the way back run along the band's edge, the band was
+    // too narrow there, and the table is made again twice as wide, and at
+    // last whole. A damaged protocol thus costs a few times a band, not the
+    // protocol's lines times the stretch's. The first band is two lines
+    // either side: the likely path follows lines broken and joined, so that
+    // what moves the alignment off it is a line or two deleted or added, and
+    // a band widened now and then costs less than a wide one from the start
+    // (1,000 reports with a DES line deleted: 268 ms at 2, 332 at 4, 444 at
+    // 8; across 400 reports with 5 to 14 edits each, also the fewest
+    // problems found in all). A narrow band can only miss a cheaper
+    // alignment, one with fewer problems, never make a wrong line pass.
     const std::size_t n = expected.size(), m = found.size();
-    constexpr std::size_t firstBand = 8;
+    constexpr std::size_t firstBand = 2;
     Band band{n, m, likelyPath(expected, found, looseEnds ? diagonal.value_or(0) : 0, looseEnds), 0};
     // With loose ends and nowhere known to centre on: the whole table.
     band.width = looseEnds && !diagonal ? 0 : firstBand;
