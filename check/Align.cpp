@@ -1,10 +1,9 @@
 #include "Align.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <limits>
 
 namespace {
 
@@ -68,84 +67,6 @@ Likeness shapeLikeness(const ShapedLine &expected, const ShapedLine &found, bool
         return Likeness::Same;
     return likenessOf(expected, found, alike) == Likeness::Unlike ? Likeness::Unlike : Likeness::OtherWords;
 }
-
-// Whether the lines' shapes are alike, worked out once for each pair of
-// shapes (with where their words break, on which it also rests), and each
-// shape's text made only when a pair needs it: a protocol's rows of bits
-// are many lines of one shape, and a report's stretch compared with a
-// protocol is most of its lines' pairs.
-class AlikeShapes {
-public:
-    AlikeShapes(const Lines &expected, const Lines &found, ShapePairs *pairs) : pairs_(pairs)
-    {
-        expected_ = shapesOf(expected);
-        found_ = shapesOf(found);
-        known_.assign(lines_.size() * lines_.size(), unknown);
-        texts_.resize(lines_.size());
-    }
-
-    bool operator()(const ShapedLine &want, std::size_t i, const ShapedLine &got, std::size_t j)
-    {
-        if (sameShape(want.shape, got.shape))
-            return true;
-        const std::size_t a = expected_[i], b = found_[j];
-        std::int8_t &known = known_[a * lines_.size() + b];
-        if (known == unknown) {
-            std::optional<bool> alike = pairs_ ? pairs_->alike(keys_[a], keys_[b]) : std::nullopt;
-            if (!alike) {
-                alike = alikeShapes({want.text, want.shape, text(a)}, {got.text, got.shape, text(b)});
-                if (pairs_)
-                    pairs_->learn(keys_[a], keys_[b], *alike);
-            }
-            known = *alike ? 1 : 0;
-        }
-        return known == 1;
-    }
-
-private:
-    static constexpr std::int8_t unknown = -1;
-
-    using Key = ShapePairs::Shape;
-    struct KeyHash {
-        std::size_t operator()(const Key &key) const
-        {
-            return static_cast<std::size_t>(key.shape * hashBase ^ key.breaks ^ key.shapeLength
-                                            ^ (std::uint64_t{key.words} << 32));
-        }
-    };
-
-    std::vector<std::size_t> shapesOf(const Lines &lines)
-    {
-        std::vector<std::size_t> ids;
-        ids.reserve(lines.size());
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            const LineShape &shape = lines.shapes[k];
-            const Key key{shape.shape, shape.breaks, shape.shapeLength, shape.words};
-            const auto [at, fresh] = ids_.try_emplace(key, lines_.size());
-            if (fresh) {
-                lines_.push_back(lines.text[k]);
-                keys_.push_back(key);
-            }
-            ids.push_back(at->second);
-        }
-        return ids;
-    }
-
-    std::string_view text(std::size_t id)
-    {
-        if (!texts_[id])
-            texts_[id] = shapeText(lines_[id]);
-        return *texts_[id];
-    }
-
-    ShapePairs *pairs_;
-    std::unordered_map<Key, std::size_t, KeyHash> ids_; // a shape and its word breaks, and its number
-    std::vector<Key> keys_;                             // the shape of each number
-    std::vector<std::string_view> lines_;               // a line of each number
-    std::vector<std::optional<std::string>> texts_;      // its shape text, once made
-    std::vector<std::size_t> expected_, found_;          // each line's number
-    std::vector<std::int8_t> known_;
-};
 
 // The first step: the usual stretch, the protocol as the program prints it.
 std::optional<Alignment> identical(const Lines &expected, const Lines &found)
@@ -400,25 +321,6 @@ void trimLooseEnds(Alignment &alignment, const Lines &expected, const Lines &fou
 }
 
 } // namespace
-
-std::size_t ShapePairs::PairHash::operator()(const Pair &pair) const
-{
-    return static_cast<std::size_t>((pair.a.shape * hashBase + pair.b.shape) * hashBase + pair.a.breaks + pair.b.breaks
-                                    + pair.a.shapeLength + (std::uint64_t{pair.b.shapeLength} << 32));
-}
-
-std::optional<bool> ShapePairs::alike(const Shape &a, const Shape &b) const
-{
-    const auto it = known_.find({a, b});
-    return it == known_.end() ? std::nullopt : std::optional<bool>(it->second);
-}
-
-void ShapePairs::learn(const Shape &a, const Shape &b, bool alike)
-{
-    if (known_.size() >= mostPairs)
-        known_.clear();
-    known_.emplace(Pair{a, b}, alike);
-}
 
 Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match,
                 std::optional<std::ptrdiff_t> diagonal, ShapePairs *pairs)

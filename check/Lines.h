@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -98,3 +100,11 @@ Likeness compareLines(const ShapedLine &expected, const ShapedLine &found);
 bool sameShape(const LineShape &a, const LineShape &b);
 bool alikeShapes(const ShapedLine &expected, const ShapedLine &found);
 Likeness likenessOf(const ShapedLine &expected, const ShapedLine &found, bool alike);
+
+// Lines of a protocol, or of a stretch of a report, with their shapes.
+struct Lines {
+    std::span<const std::string_view> text;
+    std::span<const LineShape> shapes;
+
+    std::size_t size() const { return text.size(); }
+};
