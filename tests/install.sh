@@ -14,6 +14,13 @@ for program in Project1 cryptolab; do
     [ -x "$prefix/bin/$program" ] && pass || fail "bin/$program is missing"
 done
 [ "$("$prefix/bin/cryptolab" des | wc -l)" -eq 109 ] && pass || fail "the installed cryptolab does not run"
+# Neither the built programs nor the installed ones search a run path for
+# their libraries: an empty entry of one is the current directory, where a
+# library in the folder of the reports checked would be loaded.
+for program in "$build/cryptolab" "$build/Project1" "$prefix/bin/cryptolab" "$prefix/bin/Project1"; do
+    runpath=$(readelf -d "$program" | grep -E 'RPATH|RUNPATH')
+    [ -z "$runpath" ] && pass || fail "$program has a run path: $runpath"
+done
 
 # The installed programs find their Russian messages in share/locale.
 [ -f "$prefix/share/locale/ru/LC_MESSAGES/cryptolab.mo" ] && pass || fail "no share/locale/ru/LC_MESSAGES/cryptolab.mo"
