@@ -43,6 +43,10 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     std::FILE *file = streams.openReport ? streams.openReport(name) : std::fopen(name.c_str(), "rb");
     if (!file)
         return fill(tr("cannot open: {1}"), {systemText(std::strerror(errno))});
+    // Read in pieces of the program's own, through no buffer of the
+    // stream's: a buffered stream reads the file's last block to find its
+    // size, and copies every piece once more.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     std::string trouble;
     // The whole file in one piece of memory, as large as it is, when its
     // size can be told (not for a pipe or a device).
