@@ -85,4 +85,25 @@ void shapes(benchmark::State &state)
 }
 BENCHMARK(shapes);
 
+void shapesOfRows(benchmark::State &state)
+{
+    VectorLog log;
+    Generator generator;
+    for (const Command &command : programCommands())
+        command.run(log, generator, defaultVariant);
+    std::vector<std::string> lines;
+    std::size_t bytes = 0;
+    for (const std::string &line : log.lines)
+        if ((line.rfind("  ", 0) == 0) == (state.range(0) == 1)) {
+            lines.push_back(line);
+            bytes += line.size() + 1;
+        }
+    for (auto _ : state)
+        for (const std::string &line : lines)
+            benchmark::DoNotOptimize(shapeOf(line));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetLabel(std::to_string(lines.size()) + " lines, " + std::to_string(bytes) + " bytes");
+}
+BENCHMARK(shapesOfRows)->DenseRange(0, 1);
+
 BENCHMARK_MAIN();

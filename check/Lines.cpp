@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -98,6 +99,36 @@ void scan(std::string_view line, ShapeByte shapeByte, Number number)
     }
 }
 
+// Whether any of the eight bytes of a word (in memory order, which is how
+// it was read) is below '@', which blanks, digits and signs are.
+inline bool anyBelowAt(std::uint64_t eight)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    return ((eight - ones * '@') & ~eight & highs) != 0;
+}
+
+// The powers of the base that hash eight bytes of a shape in one step:
+// the eight bytes, first to last, times base^7 down to base^0, and what
+// the one added to each byte adds; the whole times base^8.
+struct EightSteps {
+    std::array<std::uint64_t, 8> powers{};
+    std::uint64_t constant = 0;
+    std::uint64_t all = 1;
+};
+
+constexpr EightSteps eightStepsOf()
+{
+    EightSteps steps;
+    for (int k = 7; k >= 0; --k) {
+        steps.powers[static_cast<std::size_t>(k)] = steps.all;
+        steps.constant += steps.all;
+        steps.all *= base;
+    }
+    return steps;
+}
+
+constexpr EightSteps eightSteps = eightStepsOf();
+
 } // namespace
 
 // One pass over the line: every report line and every protocol line goes
@@ -145,6 +176,19 @@ LineShape shapeOf(std::string_view line)
             ++words;
             breaks = breaks * base + shapeLength + 1;
             inWord = true;
+        }
+        // Eight bytes of a word at once when none is below '@' (so none a
+        // blank, a digit or a sign): Cyrillic and Latin letters, most of a
+        // line's text. Their eight products are independent of each other,
+        // where byte by byte each multiplication waits for the one before.
+        if (std::uint64_t eight = 0; i + 8 <= size && (std::memcpy(&eight, line.data() + i, 8), !anyBelowAt(eight))) {
+            std::uint64_t sum = eightSteps.constant;
+            for (int k = 0; k < 8; ++k)
+                sum += ((eight >> (8 * k)) & 0xFF) * eightSteps.powers[k];
+            shape = shape * eightSteps.all + sum;
+            shapeLength += 8;
+            i += 8;
+            continue;
         }
         ++shapeLength;
         if (isDigit(c) && (i + 1 == size || (!isDigit(line[i + 1]) && line[i + 1] != '.'))) {

@@ -25,13 +25,18 @@ private:
 
 Run simulate(const Command &command, Generator generator, std::int32_t variant, Shapes shapes)
 {
+    // Room for the longest protocol, DES's 109 lines of about 4 KB, from the
+    // start: grown line by line, a run was reallocated a dozen times.
     RunLog log;
+    log.storage.reserve(4096);
+    log.ends.reserve(128);
     Run run;
     run.start = generator;
     command.run(log, generator, variant);
     run.after = generator;
     run.storage = std::make_unique<const std::string>(std::move(log.storage));
     std::size_t start = 0;
+    run.lines.reserve(log.ends.size());
     for (const std::size_t end : log.ends) {
         run.lines.emplace_back(run.storage->data() + start, end - start);
         start = end;
