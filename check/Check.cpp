@@ -67,23 +67,27 @@ public:
 
 private:
     // The problems of each block: those at its lines, and those beside it
-    // (a line it was given too many), each counted for the nearest block.
+    // (a line it was given too many), each counted for the nearest block,
+    // the earlier of two as near. The blocks stand in order, so the nearest
+    // is the last that begins at the line or before it, or the next: a
+    // search, as a saved log's blocks may be tens of thousands, each with a
+    // problem.
     static std::vector<std::size_t> problemsByBlock(const std::vector<Block> &blocks, const std::vector<Finding> &findings)
     {
         std::vector<std::size_t> problems(blocks.size());
+        const auto away = [&](std::size_t b, std::size_t at) {
+            return at < blocks[b].begin ? blocks[b].begin - at : at >= blocks[b].end ? at - blocks[b].end + 1 : 0;
+        };
         for (const Finding &finding : findings) {
             if (finding.note || finding.line == 0)
                 continue;
             const std::size_t at = finding.line - 1;
-            std::size_t nearest = 0, distance = none;
-            for (std::size_t b = 0; b < blocks.size(); ++b) {
-                const std::size_t away = at < blocks[b].begin ? blocks[b].begin - at
-                                         : at >= blocks[b].end ? at - blocks[b].end + 1 : 0;
-                if (away < distance) {
-                    nearest = b;
-                    distance = away;
-                }
-            }
+            const auto next = std::upper_bound(blocks.begin(), blocks.end(), at,
+                                               [](std::size_t line, const Block &block) { return line < block.begin; });
+            const auto after = static_cast<std::size_t>(next - blocks.begin());
+            std::size_t nearest = after == 0 ? 0 : after - 1;
+            if (after != 0 && after < blocks.size() && away(after, at) < away(after - 1, at))
+                nearest = after;
             ++problems[nearest];
         }
         return problems;
