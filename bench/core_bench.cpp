@@ -1,6 +1,7 @@
 // The worked examples and the number routines without a window.
 #include "VectorLog.h"
 #include "check/Lines.h"
+#include "text/Utf8.h"
 #include "commands/Commands.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
@@ -105,5 +106,22 @@ void shapesOfRows(benchmark::State &state)
     state.SetLabel(std::to_string(lines.size()) + " lines, " + std::to_string(bytes) + " bytes");
 }
 BENCHMARK(shapesOfRows)->DenseRange(0, 1);
+
+// Whether a report of the three protocols is well-formed UTF-8, as every
+// report is asked first.
+void wellFormed(benchmark::State &state)
+{
+    VectorLog log;
+    Generator generator;
+    for (const Command &command : programCommands())
+        command.run(log, generator, defaultVariant);
+    std::string text;
+    for (const std::string &line : log.lines)
+        text.append(line).append("\n");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(isUtf8(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(wellFormed);
 
 BENCHMARK_MAIN();

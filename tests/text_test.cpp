@@ -1,6 +1,7 @@
 #include "text/ErrorReport.h"
 #include "text/Latin.h"
 #include "text/Quoted.h"
+#include "text/Utf8.h"
 #include "text/Windows1251.h"
 
 #include <gtest/gtest.h>
@@ -76,3 +77,43 @@ TEST(Latin, CaseIsIgnoredForLatinLettersOnly)
 }
 
 } // namespace
+
+// Well-formed UTF-8 is read eight bytes at a time where they are ASCII and
+// two-byte characters: each case puts its bytes at every place of such a
+// word, after ASCII and Cyrillic, so that a character split between two
+// words is read too.
+TEST(Utf8, WellFormedTextWhereverItStandsInAWord)
+{
+    const struct {
+        std::string_view bytes;
+        bool wellFormed;
+    } cases[] = {
+        {"M1=5", true},
+        {"Исходное", true},
+        {"\xC2\xA0", true},              // a non-breaking space, the smallest two-byte character
+        {"\xDF\xBF", true},              // the largest
+        {"№", true},                      // three bytes
+        {"\xF0\x9F\x98\x80", true},      // four
+        {"\xC0\xAF", false},             // '/' overlong
+        {"\xC1\xBF", false},
+        {"\xD0", false},                 // a lead alone
+        {"\xD0 ", false},
+        {"\xA0", false},                 // a continuation alone
+        {"\xD0\xB8\xB8", false},         // one continuation too many
+        {"\xE2\x84", false},             // three bytes cut short
+        {"\xED\xA0\x80", false},         // a surrogate
+        {"\xF4\x90\x80\x80", false},     // past U+10FFFF
+        {"\xFF", false},
+    };
+    for (const auto &c : cases) {
+        for (std::size_t before = 0; before < 16; ++before) {
+            for (const std::string_view filler : {"a", "ж"}) {
+                std::string text;
+                while (text.size() < before)
+                    text.append(filler);
+                text.append(c.bytes).append("конец строки");
+                EXPECT_EQ(isUtf8(text), c.wellFormed) << testing::PrintToString(text);
+            }
+        }
+    }
+}
