@@ -1,8 +1,59 @@
 #include "Blocks.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
+
+// Whether the stretch could show enough of the protocol's lines to be a
+// block of it, told from the stretch's shapes before the alignment is
+// worked out: a bound from above, the protocol's lines that have a line of
+// their shape in it, or two that join into it, or one alike. A report of a
+// signpost line again and again would otherwise be aligned in full at each
+// (10,000 lines «Формирование ключей»: 4.7 s).
+bool enoughLinesMayShow(const Run &protocol, const Lines &stretch, ShapePairs *pairs)
+{
+    const auto key = [](const LineShape &shape) {
+        return ShapePairs::Shape{shape.shape, shape.breaks, shape.shapeLength, shape.words};
+    };
+    struct KeyHash {
+        std::size_t operator()(const ShapePairs::Shape &shape) const
+        {
+            return static_cast<std::size_t>(shape.shape ^ shape.breaks ^ shape.shapeLength);
+        }
+    };
+    std::unordered_map<ShapePairs::Shape, std::size_t, KeyHash> distinct; // a line of each shape
+    std::unordered_set<std::uint64_t> joinedShapes;
+    for (std::size_t j = 0; j < stretch.size(); ++j) {
+        const LineShape &shape = stretch.shapes[j];
+        if (shape.blank())
+            continue;
+        distinct.try_emplace(key(shape), j);
+        if (j + 1 < stretch.size() && !stretch.shapes[j + 1].blank())
+            joinedShapes.insert(joined(shape, stretch.shapes[j + 1]).shape * hashBase
+                                + shape.shapeLength + stretch.shapes[j + 1].shapeLength);
+    }
+    std::size_t may = 0;
+    for (std::size_t i = 0; i < protocol.lines.size() && may < fewestLinesOfABlock; ++i) {
+        const LineShape &want = protocol.shapes[i];
+        if (want.blank())
+            continue;
+        bool shown = distinct.count(key(want)) != 0 || joinedShapes.count(want.shape * hashBase + want.shapeLength) != 0;
+        for (auto at = distinct.begin(); !shown && at != distinct.end(); ++at) {
+            std::optional<bool> alike = pairs ? pairs->alike(key(want), at->first) : std::nullopt;
+            if (!alike) {
+                const std::size_t j = at->second;
+                alike = alikeShapes({protocol.lines[i], want, {}}, {stretch.text[j], stretch.shapes[j], {}});
+                if (pairs)
+                    pairs->learn(key(want), at->first, *alike);
+            }
+            shown = *alike;
+        }
+        may += shown ? 1 : 0;
+    }
+    return may >= fewestLinesOfABlock;
+}
 
 // The block that the signpost at line at stands in, if enough of its
 // protocol's lines stand around it.
@@ -47,6 +98,8 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &r
             reached = next->position;
     }
     const Lines stretch{report.text.subspan(first, last - first), report.shapes.subspan(first, last - first)};
+    if (!enoughLinesMayShow(protocol, stretch, pairs))
+        return {};
     const Alignment alignment =
         align(protocol.view(), stretch, true, Match::Shapes,
               static_cast<std::ptrdiff_t>(at - first) - static_cast<std::ptrdiff_t>(signpost.position), pairs);
