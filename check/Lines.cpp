@@ -224,7 +224,7 @@ LineShape shapeOf(std::string_view line)
     result.shapeLength = shapeLength;
     result.numberCount = numberCount;
     result.words = words;
-    result.breaks = breaks;
+    result.breaks = static_cast<std::uint32_t>(breaks ^ breaks >> 32);
     return result;
 }
 

@@ -21,17 +21,21 @@ inline constexpr std::uint64_t hashBase = 0x9E3779B97F4A7C15u;
 
 // Hashes of a line's shape and numbers, as polynomials, so that the hash of
 // two lines read as one (a line broken in two by an editor) follows from
-// theirs.
+// theirs. Every line of a report has one, so it is kept to 32 bytes.
 struct LineShape {
     std::uint64_t shape = 0;
     std::uint64_t numbers = 0;
     std::uint32_t shapeLength = 0; // bytes
     std::uint32_t numberCount = 0; // characters of the numbers, and one before each
-    std::uint32_t words = 0; // runs of other than blanks
-    std::uint64_t breaks = 0; // where in the shape its words begin, hashed
+    std::uint32_t words = 0;       // runs of other than blanks
+    // Where in the shape its words begin, hashed: what tells two lines of
+    // one shape apart whose words break elsewhere, for their words' likeness
+    // alone, never their numbers.
+    std::uint32_t breaks = 0;
 
     bool blank() const { return shapeLength == 0 && numberCount == 0; }
 };
+static_assert(sizeof(LineShape) == 32);
 
 LineShape shapeOf(std::string_view line);
 

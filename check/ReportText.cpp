@@ -5,6 +5,7 @@
 #include "text/Utf16.h"
 #include "text/Windows1251.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -153,9 +154,28 @@ void ReportText::decode(std::string_view bytes, ReportEncoding encoding)
                                                   : tr("is not Windows-1251 text");
 }
 
+namespace {
+
+// How many line ends the text has, CR LF counted once.
+std::size_t lineEnds(std::string_view text)
+{
+    const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (text.find('\r') == std::string_view::npos)
+        return feeds;
+    std::size_t returns = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        returns += text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n') ? 1 : 0;
+    return feeds + returns;
+}
+
+} // namespace
+
 std::vector<std::string_view> reportLines(std::string_view text)
 {
+    // As many as there are line ends, counted first: grown one by one, the
+    // lines took up to twice their room, and the copies made on the way.
     std::vector<std::string_view> lines;
+    lines.reserve(lineEnds(text) + 1);
     const auto take = [&](std::string_view line) {
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
             line.remove_suffix(1);
