@@ -46,16 +46,19 @@ bool sameWhenJoined(std::string_view whole, const LineShape &wholeShape, std::st
                               : firstShape.shapeLength + secondShape.shapeLength != wholeShape.shapeLength)
         return false;
     const LineShape both = joined(firstShape, secondShape);
-    if (match == Match::Exact
-        && !(sameNumbers(both, wholeShape) && numbersText(whole) == numbersText(first) + numbersText(second)))
+    if (match == Match::Exact && !sameNumbers(both, wholeShape))
         return false;
-    if (both.shape == wholeShape.shape && both.shapeLength == wholeShape.shapeLength)
-        return true;
+    const bool sameShapes = both.shape == wholeShape.shape && both.shapeLength == wholeShape.shapeLength;
+    if (match == Match::Shapes)
+        return sameShapes;
     // Words a little other than the two lines' are a join only where the
     // numbers have said so: by shape alone, a line near the join of two
     // would join a protocol's two first lines to a block's first line, for
-    // less than the two missing lines cost, and shift the rest of it.
-    return match == Match::Exact && similarShapes(shapeText(whole), shapeText(first) + shapeText(second));
+    // less than the two missing lines cost, and shift the rest of it. The
+    // numbers, which their hashes say agree, are compared by value last,
+    // when the shapes have said yes.
+    return (sameShapes || similarShapes(shapeText(whole), shapeText(first) + shapeText(second)))
+           && numbersText(whole) == numbersText(first) + numbersText(second);
 }
 
 // A line's likeness to another by shape alone, given whether their shapes
