@@ -58,7 +58,7 @@ bool sameWhenJoined(std::string_view whole, const LineShape &wholeShape, std::st
     // numbers, which their hashes say agree, are compared by value last,
     // when the shapes have said yes.
     return (sameShapes || similarShapes(shapeText(whole), shapeText(first) + shapeText(second)))
-           && numbersText(whole) == numbersText(first) + numbersText(second);
+           && sameNumberValues(whole, {first, second});
 }
 
 // A line's likeness to another by shape alone, given whether their shapes

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -77,27 +78,6 @@ std::size_t numberDigits(std::string_view line, std::size_t at, std::size_t &ski
     return i;
 }
 
-// Calls shapeByte for each byte of the shape and number for each number, as
-// its value is written (see numberDigits).
-template <class ShapeByte, class Number>
-void scan(std::string_view line, ShapeByte shapeByte, Number number)
-{
-    for (std::size_t i = 0; i < line.size();) {
-        const char c = line[i];
-        if (isDigit(c) || (c == '-' && isSign(line, i))) {
-            std::size_t skipped = 0, past = 0;
-            const std::size_t end = numberDigits(line, i, skipped, past);
-            shapeByte('#');
-            number(c == '-' ? std::string("-").append(line.substr(skipped, end - skipped))
-                            : std::string(line.substr(skipped, end - skipped)));
-            i = past;
-        } else {
-            if (!isBlank(c))
-                shapeByte(c);
-            ++i;
-        }
-    }
-}
 
 // Whether any of the eight bytes of a word (in memory order, which is how
 // it was read) is below '@', which blanks, digits and signs are.
@@ -231,7 +211,19 @@ LineShape shapeOf(std::string_view line)
 std::string shapeText(std::string_view line)
 {
     std::string shape;
-    scan(line, [&](char c) { shape += c; }, [](std::string_view) {});
+    for (std::size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (isDigit(c) || (c == '-' && isSign(line, i))) {
+            std::size_t skipped = 0, past = 0;
+            numberDigits(line, i, skipped, past);
+            shape += '#';
+            i = past;
+        } else {
+            if (!isBlank(c))
+                shape += c;
+            ++i;
+        }
+    }
     return shape;
 }
 
@@ -336,11 +328,51 @@ std::size_t byteBound(std::size_t shorter)
 
 } // namespace
 
-std::string numbersText(std::string_view line)
+namespace {
+
+// The numbers of a line one at a time, each its sign and its digits as
+// numberDigits reads them, without a copy.
+class NumberCursor {
+public:
+    explicit NumberCursor(std::string_view line) : line_(line) {}
+
+    struct Number {
+        bool negative;
+        std::string_view digits;
+        bool operator==(const Number &) const = default;
+    };
+    std::optional<Number> next()
+    {
+        while (at_ < line_.size()) {
+            const char c = line_[at_];
+            if (isDigit(c) || (c == '-' && isSign(line_, at_))) {
+                std::size_t skipped = 0, past = 0;
+                const std::size_t end = numberDigits(line_, at_, skipped, past);
+                at_ = past;
+                return Number{c == '-', line_.substr(skipped, end - skipped)};
+            }
+            ++at_;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string_view line_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+bool sameNumberValues(std::string_view line, std::initializer_list<std::string_view> parts)
 {
-    std::string numbers;
-    scan(line, [](char) {}, [&](std::string_view number) { numbers.append(number).append(" "); });
-    return numbers;
+    NumberCursor whole(line);
+    for (const std::string_view part : parts) {
+        NumberCursor numbers(part);
+        while (const std::optional<NumberCursor::Number> number = numbers.next())
+            if (whole.next() != number)
+                return false;
+    }
+    return !whole.next();
 }
 
 bool sameButBlanks(std::string_view a, std::string_view b)
@@ -414,7 +446,7 @@ Likeness likenessOf(const ShapedLine &expected, const ShapedLine &found, bool al
         return Likeness::Same;
     if (expected.shape.blank() || found.shape.blank() || !alike)
         return Likeness::Unlike;
-    return sameNumbers(expected.shape, found.shape) && numbersText(expected.text) == numbersText(found.text)
+    return sameNumbers(expected.shape, found.shape) && sameNumberValues(expected.text, {found.text})
                ? Likeness::OtherWords
                : Likeness::OtherNumbers;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,11 +53,12 @@ std::string shapeText(std::string_view line);
 // lines of one shape apart when their words break in other places.
 std::string wordShapes(std::string_view line);
 
-// The numbers themselves, as they stand in the line, one after the other
-// with a blank between: what the hashes stand for, compared where a verdict
-// rests on their agreeing, so that no line with a wrong number can pass for
-// right by hashing like the right one.
-std::string numbersText(std::string_view line);
+// Whether the numbers themselves, as they stand (by value, as the hashes
+// take them), are the same in line as in the lines parts, one after the
+// other: what the hashes stand for, compared where a verdict rests on their
+// agreeing, so that no line with a wrong number can pass for right by
+// hashing like the right one.
+bool sameNumberValues(std::string_view line, std::initializer_list<std::string_view> parts);
 
 // The shape and numbers of two lines read one after the other as one.
 LineShape joined(const LineShape &first, const LineShape &second);

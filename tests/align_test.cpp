@@ -76,6 +76,24 @@ TEST(Lines, NumbersAreComparedByValueWhereTheHashesAgree)
         const LineShape right = shapeOf(c.expected);
         EXPECT_EQ(compareLines(c.expected, right, c.found, right), c.likeness) << c.found;
     }
+    // The values themselves, of a line and of the lines it was broken into.
+    const struct {
+        std::string_view line;
+        std::initializer_list<std::string_view> parts;
+        bool same;
+    } values[] = {
+        {"  0  1  1", {"  0", "  1  1"}, true},
+        {"  0  1  1", {"  0  1"}, false},         // one left out
+        {"  0  1", {"  0", "  1  1"}, false},     // one too many
+        {"P=0601", {"P=601"}, true},
+        {"M=117617.0", {"M=117617"}, true},
+        {"K=-5 7", {"K=-5", " 7"}, true},
+        {"K=-5 7", {"K=5", " 7"}, false},         // the sign
+        {"x-5", {"x 5"}, true},                   // after a letter '-' is no sign
+        {"", {}, true},
+    };
+    for (const auto &v : values)
+        EXPECT_EQ(sameNumberValues(v.line, v.parts), v.same) << v.line;
 }
 
 // Small protocols against small stretches, with the edits the alignment
