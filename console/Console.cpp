@@ -2,6 +2,7 @@
 
 #include "ConsoleRun.h"
 #include "Output.h"
+#include "Platform.h"
 #include "Workbook.h"
 #include "check/Check.h"
 #include "check/Grading.h"
@@ -12,6 +13,7 @@
 #include "text/Translate.h"
 #include "text/Windows1251.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -44,30 +46,28 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     if (!file)
         return fill(tr("cannot open: {1}"), {systemText(std::strerror(errno))});
     // Read in pieces of the program's own, through no buffer of the
-    // stream's: a buffered stream reads the file's last block to find its
-    // size, and copies every piece once more.
+    // stream's, which would copy every piece once more.
     std::setvbuf(file, nullptr, _IONBF, 0);
     std::string trouble;
     // The whole file in one piece of memory, as large as it is, when its
-    // size can be told (not for a pipe or a device).
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        size = std::ftell(file);
-        if (size > 0 && static_cast<unsigned long>(size) <= largestReport)
-            bytes.reserve(static_cast<std::size_t>(size));
-        std::rewind(file);
-    }
+    // size can be told (not for a pipe or a device): then it is read in
+    // one call where it fits a piece, and no call more to find its end.
+    const std::optional<std::uint64_t> size = regularFileSize(file);
+    if (size && *size > 0 && *size <= largestReport)
+        bytes.reserve(static_cast<std::size_t>(*size));
     // A piece at a time, each looked at as it comes.
     char piece[64 * 1024];
     bool utf16 = false;
     bool document = false;
     for (;;) {
-        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+        const std::size_t wanted =
+            size && *size > bytes.size() ? std::min<std::uint64_t>(sizeof piece, *size - bytes.size()) : sizeof piece;
+        const std::size_t got = std::fread(piece, 1, wanted, file);
         const std::string_view fresh(piece, got);
         if (bytes.empty()) {
             // Too large is said at the first piece, which shows the file can
             // be read (a folder's size is no file's).
-            if (got > 0 && size > 0 && static_cast<unsigned long>(size) > largestReport) {
+            if (got > 0 && size && *size > largestReport) {
                 trouble = tooLargeTrouble();
                 break;
             }
@@ -83,11 +83,15 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
             break;
         }
         bytes.append(fresh);
-        if (got < sizeof piece) {
+        if (got < wanted) {
             if (std::ferror(file))
                 trouble = fill(tr("cannot read: {1}"), {systemText(std::strerror(errno))});
             break;
         }
+        // Done at the size the file had when it was opened, without a call
+        // more to find its end.
+        if (size && bytes.size() == *size && wanted < sizeof piece)
+            break;
     }
     std::fclose(file);
     return trouble;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
 // MinGW-w64's start-up code expands the arguments' wildcards when this is
 // set (the C runtime's own expansion, as Microsoft's setargv gives).
@@ -68,11 +69,21 @@ std::FILE *openForReading(const std::string &name)
     return _wfopen(wide.c_str(), L"rb");
 }
 
+std::optional<std::uint64_t> regularFileSize(std::FILE *file)
+{
+    struct __stat64 status;
+    const int descriptor = _fileno(file);
+    if (descriptor < 0 || _fstat64(descriptor, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
 #else
 
 #include "text/Windows1251.h"
 
 #include <optional>
+#include <sys/stat.h>
 
 std::vector<std::string> commandLineArguments(int argc, char **argv)
 {
@@ -116,6 +127,15 @@ std::FILE *openForReading(const std::string &name)
             return std::fopen(bytes->c_str(), "rb");
     }
     return std::fopen(name.c_str(), "rb");
+}
+
+std::optional<std::uint64_t> regularFileSize(std::FILE *file)
+{
+    struct stat status;
+    const int descriptor = fileno(file);
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 #endif

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,3 +54,8 @@ void prepareStandardOutput(bool windows1251);
 // bytes: through its UTF-16 name on Windows, in the locale's character set
 // elsewhere.
 std::FILE *openForReading(const std::string &name);
+
+// The size of the regular file a stream reads, asked of the system rather
+// than found by seeking to its end; nothing for a pipe, a device or a
+// stream of no file.
+std::optional<std::uint64_t> regularFileSize(std::FILE *file);
