@@ -49,60 +49,88 @@ bool drawsAgreeFrom(const Lines &report, const Command &command, Generator gener
     return log.compared != 0 && log.differing <= slips && log.compared >= log.differing + (slips == 0 ? 1 : 2);
 }
 
-std::optional<DrawsFound> findDrawsWith(const ProtocolShapes &templates, const Lines &report, const Block &block,
-                                        std::int32_t variant, const Generator &state,
-                                        const std::vector<std::size_t> &shown, std::uint64_t signature,
-                                        const EarlierDraws &earlier, std::size_t slips)
-{
-    const Command &command = *templates.commands[block.protocol];
-    // Undo takes back a click or two, and a student seldom takes back more
-    // before going on: four clicks of three commands are 120 places to try,
-    // a few times a right block's cost; five would be 363.
-    constexpr std::size_t mostClicks = 4;
-    const std::size_t kinds = templates.drawing.size();
-    // Breadth first, so that the fewest clicks win; each level's states
-    // come from the level before by one click more.
-    const auto afterClicks = [&](const Generator &start, std::size_t fewest,
-                                 DrawsFound::From from) -> std::optional<DrawsFound> {
-        if (kinds == 0)
-            return {};
-        struct Place {
-            Generator generator;
-            std::vector<const Command *> clicks;
-        };
-        std::vector<Place> level{{start, {}}};
-        for (std::size_t count = 0; count <= mostClicks; ++count) {
-            if (count >= fewest) {
-                for (const Place &place : level) {
-                    if (drawsAgreeFrom(report, command, place.generator, variant, shown, slips))
-                        return DrawsFound{from, place.clicks, 0, simulate(command, place.generator, variant)};
-                }
-            }
-            if (count == mostClicks)
-                break;
+// Undo takes back a click or two, and a student seldom takes back more
+// before going on: four clicks of three commands are 120 places to try,
+// a few times a right block's cost; five would be 363.
+constexpr std::size_t mostClicks = 4;
+
+// The generator's states a few clicks of the drawing commands from a start,
+// breadth first, so that the fewest clicks win: each level's from the level
+// before by one click more, worked out when first asked for and kept for
+// the second search, which allows a slip.
+class PlacesAfterClicks {
+public:
+    struct Place {
+        Generator generator;
+        std::vector<const Command *> clicks;
+    };
+
+    PlacesAfterClicks(const ProtocolShapes &templates, const Generator &start, std::int32_t variant)
+        : templates_(templates), variant_(variant), levels_{{{start, {}}}}
+    {
+    }
+
+    const std::vector<Place> &level(std::size_t clicks)
+    {
+        while (levels_.size() <= clicks) {
             std::vector<Place> next;
-            next.reserve(level.size() * kinds);
-            for (const Place &place : level) {
-                for (const Command *click : templates.drawing) {
+            next.reserve(levels_.back().size() * templates_.drawing.size());
+            for (const Place &place : levels_.back()) {
+                for (const Command *click : templates_.drawing) {
                     Place further = place;
                     NullLog log;
-                    click->run(log, further.generator, variant);
+                    click->run(log, further.generator, variant_);
                     further.clicks.push_back(click);
                     next.push_back(std::move(further));
                 }
             }
-            level = std::move(next);
+            levels_.push_back(std::move(next));
+        }
+        return levels_[clicks];
+    }
+
+private:
+    const ProtocolShapes &templates_;
+    std::int32_t variant_;
+    std::vector<std::vector<Place>> levels_;
+};
+
+struct DrawSearch {
+    const ProtocolShapes &templates;
+    const Lines &report;
+    const Block &block;
+    std::int32_t variant;
+    const std::vector<std::size_t> &shown;
+    std::uint64_t signature;
+    const EarlierDraws &earlier;
+    PlacesAfterClicks &later;   // from the state before the block
+    PlacesAfterClicks &restart; // from a fresh start
+};
+
+std::optional<DrawsFound> findDrawsWith(const DrawSearch &search, std::size_t slips)
+{
+    const Command &command = *search.templates.commands[search.block.protocol];
+    const auto afterClicks = [&](PlacesAfterClicks &places, std::size_t fewest,
+                                 DrawsFound::From from) -> std::optional<DrawsFound> {
+        if (search.templates.drawing.empty())
+            return {};
+        for (std::size_t count = fewest; count <= mostClicks; ++count) {
+            for (const PlacesAfterClicks::Place &place : places.level(count)) {
+                if (drawsAgreeFrom(search.report, command, place.generator, search.variant, search.shown, slips))
+                    return DrawsFound{from, place.clicks, 0, simulate(command, place.generator, search.variant)};
+            }
         }
         return {};
     };
-    if (std::optional<DrawsFound> found = afterClicks(state, 1, DrawsFound::From::LaterClicks))
+    if (std::optional<DrawsFound> found = afterClicks(search.later, 1, DrawsFound::From::LaterClicks))
         return found;
-    if (std::optional<DrawsFound> found = afterClicks(Generator{}, 0, DrawsFound::From::Restart))
+    if (std::optional<DrawsFound> found = afterClicks(search.restart, 0, DrawsFound::From::Restart))
         return found;
-    if (const auto same = earlier.find(signature);
-        same != earlier.end() && drawsAgreeFrom(report, command, same->second.start, variant, shown, slips))
+    if (const auto same = search.earlier.find(search.signature);
+        same != search.earlier.end()
+        && drawsAgreeFrom(search.report, command, same->second.start, search.variant, search.shown, slips))
         return DrawsFound{DrawsFound::From::EarlierBlock, {}, same->second.line,
-                          simulate(command, same->second.start, variant)};
+                          simulate(command, same->second.start, search.variant)};
     return {};
 }
 
@@ -115,9 +143,10 @@ std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const Lines
                                     std::int32_t variant, const Generator &state, const std::vector<std::size_t> &shown,
                                     std::uint64_t signature, const EarlierDraws &earlier)
 {
+    PlacesAfterClicks later(templates, state, variant), restart(templates, Generator{}, variant);
+    const DrawSearch search{templates, report, block, variant, shown, signature, earlier, later, restart};
     for (const std::size_t slips : {0, 1})
-        if (std::optional<DrawsFound> found =
-                findDrawsWith(templates, report, block, variant, state, shown, signature, earlier, slips))
+        if (std::optional<DrawsFound> found = findDrawsWith(search, slips))
             return found;
     return {};
 }
