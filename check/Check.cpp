@@ -192,7 +192,7 @@ private:
         constexpr std::size_t drawsThatMoved = 2;
         if (draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present)) {
             if (std::optional<DrawsFound> moved =
-                    findDraws(templates_, {lines_, shapes_}, block, variant, state, shown, signature, earlier)) {
+                    findDraws(templates_, {lines_, shapes_}, block, variant, state, shown, signature, earlier, fresh_)) {
                 findings_.push_back(drawsNote(*moved, firstDrawLine(traits, shown, block.begin)));
                 run = std::move(moved->run);
                 trimEnd(run, found, last);
@@ -324,6 +324,7 @@ private:
 
     const ProtocolShapes &templates_;
     ShapePairs &pairs_;
+    FreshStarts fresh_{templates_};
     std::vector<std::string_view> lines_;
     std::vector<LineShape> shapes_;
     const CheckOptions &options_;

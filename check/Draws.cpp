@@ -54,47 +54,6 @@ bool drawsAgreeFrom(const Lines &report, const Command &command, Generator gener
 // a few times a right block's cost; five would be 363.
 constexpr std::size_t mostClicks = 4;
 
-// The generator's states a few clicks of the drawing commands from a start,
-// breadth first, so that the fewest clicks win: each level's from the level
-// before by one click more, worked out when first asked for and kept for
-// the second search, which allows a slip.
-class PlacesAfterClicks {
-public:
-    struct Place {
-        Generator generator;
-        std::vector<const Command *> clicks;
-    };
-
-    PlacesAfterClicks(const ProtocolShapes &templates, const Generator &start, std::int32_t variant)
-        : templates_(templates), variant_(variant), levels_{{{start, {}}}}
-    {
-    }
-
-    const std::vector<Place> &level(std::size_t clicks)
-    {
-        while (levels_.size() <= clicks) {
-            std::vector<Place> next;
-            next.reserve(levels_.back().size() * templates_.drawing.size());
-            for (const Place &place : levels_.back()) {
-                for (const Command *click : templates_.drawing) {
-                    Place further = place;
-                    NullLog log;
-                    click->run(log, further.generator, variant_);
-                    further.clicks.push_back(click);
-                    next.push_back(std::move(further));
-                }
-            }
-            levels_.push_back(std::move(next));
-        }
-        return levels_[clicks];
-    }
-
-private:
-    const ProtocolShapes &templates_;
-    std::int32_t variant_;
-    std::vector<std::vector<Place>> levels_;
-};
-
 struct DrawSearch {
     const ProtocolShapes &templates;
     const Lines &report;
@@ -136,15 +95,44 @@ std::optional<DrawsFound> findDrawsWith(const DrawSearch &search, std::size_t sl
 
 } // namespace
 
+PlacesAfterClicks::PlacesAfterClicks(const ProtocolShapes &templates, const Generator &start, std::int32_t variant)
+    : templates_(templates), variant_(variant), levels_{{{start, {}}}}
+{
+}
+
+const std::vector<PlacesAfterClicks::Place> &PlacesAfterClicks::level(std::size_t clicks)
+{
+    while (levels_.size() <= clicks) {
+        std::vector<Place> next;
+        next.reserve(levels_.back().size() * templates_.drawing.size());
+        for (const Place &place : levels_.back()) {
+            for (const Command *click : templates_.drawing) {
+                Place further = place;
+                NullLog log;
+                click->run(log, further.generator, variant_);
+                further.clicks.push_back(click);
+                next.push_back(std::move(further));
+            }
+        }
+        levels_.push_back(std::move(next));
+    }
+    return levels_[clicks];
+}
+
+PlacesAfterClicks &FreshStarts::of(std::int32_t variant)
+{
+    return byVariant_.try_emplace(variant, templates_, Generator{}, variant).first->second;
+}
+
 // The places where every draw agrees are tried first, then those where
 // all but one do (a restart with one draw mistyped: that one is a
 // problem, the rest are a restart's).
 std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const Lines &report, const Block &block,
                                     std::int32_t variant, const Generator &state, const std::vector<std::size_t> &shown,
-                                    std::uint64_t signature, const EarlierDraws &earlier)
+                                    std::uint64_t signature, const EarlierDraws &earlier, FreshStarts &fresh)
 {
-    PlacesAfterClicks later(templates, state, variant), restart(templates, Generator{}, variant);
-    const DrawSearch search{templates, report, block, variant, shown, signature, earlier, later, restart};
+    PlacesAfterClicks later(templates, state, variant);
+    const DrawSearch search{templates, report, block, variant, shown, signature, earlier, later, fresh.of(variant)};
     for (const std::size_t slips : {0, 1})
         if (std::optional<DrawsFound> found = findDrawsWith(search, slips))
             return found;

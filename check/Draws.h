@@ -39,12 +39,44 @@ struct DrawsFound {
     Run run;                             // the protocol from there
 };
 
+// The generator's states a few clicks of the drawing commands from a start,
+// breadth first, so that the fewest clicks win: each level's from the level
+// before by one click more, worked out when first asked for and then kept.
+class PlacesAfterClicks {
+public:
+    struct Place {
+        Generator generator;
+        std::vector<const Command *> clicks;
+    };
+
+    PlacesAfterClicks(const ProtocolShapes &templates, const Generator &start, std::int32_t variant);
+    const std::vector<Place> &level(std::size_t clicks);
+
+private:
+    const ProtocolShapes &templates_;
+    std::int32_t variant_;
+    std::vector<std::vector<Place>> levels_;
+};
+
+// The places a few clicks from a fresh start, for each variant: the same for
+// every block of a report, so worked out once for all of them (a saved log
+// of thousands of blocks whose draws are searched for).
+class FreshStarts {
+public:
+    explicit FreshStarts(const ProtocolShapes &templates) : templates_(templates) {}
+    PlacesAfterClicks &of(std::int32_t variant);
+
+private:
+    const ProtocolShapes &templates_;
+    std::unordered_map<std::int32_t, PlacesAfterClicks> byVariant_;
+};
+
 // The places where every draw agrees are tried first, then those where
 // all but one do (a restart with one draw mistyped: that one is a
 // problem, the rest are a restart's).
 std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const Lines &report, const Block &block,
                                     std::int32_t variant, const Generator &state, const std::vector<std::size_t> &shown,
-                                    std::uint64_t signature, const EarlierDraws &earlier);
+                                    std::uint64_t signature, const EarlierDraws &earlier, FreshStarts &fresh);
 
 // The report's line of the block's first draw that it shows, or fallback.
 std::size_t firstDrawLine(const ProtocolTraits &traits, const std::vector<std::size_t> &shown, std::size_t fallback);
