@@ -45,7 +45,7 @@ bool AlikeShapes::operator()(const ShapedLine &want, std::size_t i, const Shaped
     return known == 1;
 }
 
-std::size_t AlikeShapes::KeyHash::operator()(const Key &key) const
+std::size_t ShapePairs::Shape::Hash::operator()(const Shape &key) const
 {
     return static_cast<std::size_t>(key.shape * hashBase ^ key.breaks ^ key.shapeLength ^ (std::uint64_t{key.words} << 32));
 }
@@ -56,7 +56,7 @@ std::vector<std::size_t> AlikeShapes::shapesOf(const Lines &lines)
     ids.reserve(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const LineShape &shape = lines.shapes[k];
-        const Key key{shape.shape, shape.breaks, shape.shapeLength, shape.words};
+        const Key key = Key::of(shape);
         const auto [at, fresh] = ids_.try_emplace(key, lines_.size());
         if (fresh) {
             lines_.push_back(lines.text[k]);

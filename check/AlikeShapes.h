@@ -23,6 +23,11 @@ public:
         std::uint64_t shape, breaks;
         std::uint32_t shapeLength, words;
         bool operator==(const Shape &) const = default;
+
+        static Shape of(const LineShape &line) { return {line.shape, line.breaks, line.shapeLength, line.words}; }
+        struct Hash {
+            std::size_t operator()(const Shape &shape) const;
+        };
     };
 
     std::optional<bool> alike(const Shape &a, const Shape &b) const;
@@ -58,16 +63,13 @@ public:
 
 private:
     using Key = ShapePairs::Shape;
-    struct KeyHash {
-        std::size_t operator()(const Key &key) const;
-    };
 
     std::vector<std::size_t> shapesOf(const Lines &lines);
     std::string_view text(std::size_t id);
 
     static constexpr std::int8_t unknown = -1;
     ShapePairs *pairs_;
-    std::unordered_map<Key, std::size_t, KeyHash> ids_; // a shape and its word breaks, and its number
+    std::unordered_map<Key, std::size_t, Key::Hash> ids_; // a shape and its word breaks, and its number
     std::vector<Key> keys_;                             // the shape of each number
     std::vector<std::string_view> lines_;               // a line of each number
     std::vector<std::optional<std::string>> texts_;     // its shape text, once made

@@ -14,16 +14,8 @@ namespace {
 // (10,000 lines «Формирование ключей»: 4.7 s).
 bool enoughLinesMayShow(const Run &protocol, const Lines &stretch, ShapePairs *pairs)
 {
-    const auto key = [](const LineShape &shape) {
-        return ShapePairs::Shape{shape.shape, shape.breaks, shape.shapeLength, shape.words};
-    };
-    struct KeyHash {
-        std::size_t operator()(const ShapePairs::Shape &shape) const
-        {
-            return static_cast<std::size_t>(shape.shape ^ shape.breaks ^ shape.shapeLength);
-        }
-    };
-    std::unordered_map<ShapePairs::Shape, std::size_t, KeyHash> distinct; // a line of each shape
+    const auto key = ShapePairs::Shape::of;
+    std::unordered_map<ShapePairs::Shape, std::size_t, ShapePairs::Shape::Hash> distinct; // a line of each shape
     std::unordered_set<std::uint64_t> joinedShapes;
     for (std::size_t j = 0; j < stretch.size(); ++j) {
         const LineShape &shape = stretch.shapes[j];
