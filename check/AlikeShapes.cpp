@@ -33,15 +33,10 @@ bool AlikeShapes::operator()(const ShapedLine &want, std::size_t i, const Shaped
         return true;
     const std::size_t a = expected_[i], b = found_[j];
     std::int8_t &known = known_[a * lines_.size() + b];
-    if (known == unknown) {
-        std::optional<bool> alike = pairs_ ? pairs_->alike(keys_[a], keys_[b]) : std::nullopt;
-        if (!alike) {
-            alike = alikeShapes({want.text, want.shape, text(a)}, {got.text, got.shape, text(b)});
-            if (pairs_)
-                pairs_->learn(keys_[a], keys_[b], *alike);
-        }
-        known = *alike ? 1 : 0;
-    }
+    if (known == unknown)
+        known = rememberedAlike(pairs_, keys_[a], keys_[b], [&] {
+            return alikeShapes({want.text, want.shape, text(a)}, {got.text, got.shape, text(b)});
+        }) ? 1 : 0;
     return known == 1;
 }
 

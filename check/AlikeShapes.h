@@ -48,6 +48,21 @@ private:
     std::unordered_map<Pair, bool, PairHash> known_;
 };
 
+// Whether shapes a and b are alike, as work() says, asked of pairs first and
+// told to it after, when there are pairs to ask.
+template <class Work>
+bool rememberedAlike(ShapePairs *pairs, const ShapePairs::Shape &a, const ShapePairs::Shape &b, Work work)
+{
+    if (pairs) {
+        if (const std::optional<bool> known = pairs->alike(a, b))
+            return *known;
+    }
+    const bool alike = work();
+    if (pairs)
+        pairs->learn(a, b, alike);
+    return alike;
+}
+
 // Whether the lines of a protocol and of a stretch of a report have alike
 // shapes, for an alignment of the two: worked out once for each pair of
 // shapes (with where their words break, on which it also rests), taken from

@@ -33,14 +33,10 @@ bool enoughLinesMayShow(const Run &protocol, const Lines &stretch, ShapePairs *p
             continue;
         bool shown = distinct.count(key(want)) != 0 || joinedShapes.count(want.shape * hashBase + want.shapeLength) != 0;
         for (auto at = distinct.begin(); !shown && at != distinct.end(); ++at) {
-            std::optional<bool> alike = pairs ? pairs->alike(key(want), at->first) : std::nullopt;
-            if (!alike) {
-                const std::size_t j = at->second;
-                alike = alikeShapes({protocol.lines[i], want, {}}, {stretch.text[j], stretch.shapes[j], {}});
-                if (pairs)
-                    pairs->learn(key(want), at->first, *alike);
-            }
-            shown = *alike;
+            const std::size_t j = at->second;
+            shown = rememberedAlike(pairs, key(want), at->first, [&] {
+                return alikeShapes({protocol.lines[i], want, {}}, {stretch.text[j], stretch.shapes[j], {}});
+            });
         }
         may += shown ? 1 : 0;
     }
