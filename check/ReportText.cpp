@@ -6,6 +6,7 @@
 #include "text/Windows1251.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <optional>
 
@@ -156,10 +157,27 @@ void ReportText::decode(std::string_view bytes, ReportEncoding encoding)
 
 namespace {
 
+// How many times c stands in text, counted a run of 240 bytes at a time in
+// a byte each, which the compiler does sixteen bytes a step: std::count's
+// count of 64 bits unpacks every step's sixteen to them, at twice the cost.
+std::size_t countOf(std::string_view text, char c)
+{
+    constexpr std::size_t run = 240; // 15 x 16: no byte counts past 255
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at += run) {
+        const std::string_view piece = text.substr(at, run);
+        std::uint8_t inPiece = 0;
+        for (const char byte : piece)
+            inPiece = static_cast<std::uint8_t>(inPiece + (byte == c ? 1 : 0));
+        count += inPiece;
+    }
+    return count;
+}
+
 // How many line ends the text has, CR LF counted once.
 std::size_t lineEnds(std::string_view text)
 {
-    const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const std::size_t feeds = countOf(text, '\n');
     if (text.find('\r') == std::string_view::npos)
         return feeds;
     std::size_t returns = 0;

@@ -191,8 +191,10 @@ CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, c
         }
     }
 
-    return writeSheets(request, streams, out, grading.sheet(request.most), grading.listing(!request.problemsOnly),
-                       grading.status());
+    // The grade sheet only when one is written (each report's row costs a
+    // fortieth of its check).
+    const GradeSheet sheet = request.csv || !request.xlsx.empty() ? grading.sheet(request.most) : GradeSheet{};
+    return writeSheets(request, streams, out, sheet, grading.listing(!request.problemsOnly), grading.status());
 }
 
 // The variants asked for, or the window's own.
