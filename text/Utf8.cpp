@@ -1,6 +1,7 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -55,19 +56,40 @@ void appendUtf8(std::string &out, char32_t c)
     }
 }
 
+namespace {
+
+// Whether a character of two bytes stands at pos: from C2 up, never overlong.
+inline bool twoBytes(std::string_view text, std::size_t pos)
+{
+    if (pos + 1 >= text.size())
+        return false;
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    return lead >= 0xC2 && lead <= 0xDF && continuesCharacter(text[pos + 1]);
+}
+
+} // namespace
+
 bool isUtf8(std::string_view text)
 {
     for (std::size_t pos = 0; pos < text.size();) {
-        // The common case, eight ASCII bytes at a time, without decoding.
+        // The common case, ASCII, eight bytes at a time without decoding; in
+        // a word that also holds others, those before the first of them.
         std::uint64_t word;
         if (pos + sizeof word <= text.size()
             && (std::memcpy(&word, text.data() + pos, sizeof word), (word & 0x8080808080808080u) == 0)) {
             pos += sizeof word;
         } else if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            ++pos;
-        } else if (const auto lead = static_cast<unsigned char>(text[pos]);
-                   lead >= 0xC2 && lead <= 0xDF && pos + 1 < text.size() && continuesCharacter(text[pos + 1])) {
-            pos += 2; // Cyrillic, most of a Russian report's text: two bytes, never overlong from C2 up
+            if constexpr (std::endian::native == std::endian::little)
+                pos += pos + sizeof word <= text.size()
+                           ? static_cast<std::size_t>(std::countr_zero(word & 0x8080808080808080u)) / 8
+                           : 1;
+            else
+                ++pos;
+        } else if (twoBytes(text, pos)) {
+            // Cyrillic, most of a Russian report's text, a word of it at once.
+            do
+                pos += 2;
+            while (twoBytes(text, pos));
         } else if (!decodeUtf8(text, pos)) {
             return false;
         }
