@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #if defined(CRYPTOLAB_EMBEDDED_CATALOGUE)
@@ -87,7 +88,23 @@ const char *tr(const char *message)
     const CatalogueMessage *found = translation(message);
     return found && found->forms[0] ? found->forms[0] : message;
 #elif defined(CRYPTOLAB_GETTEXT)
-    return dgettext(domain, message);
+    // dgettext looks a message up afresh each time, about 3,400
+    // instructions, and a check asks for the same few for every report and
+    // finding: each translation is kept by the message's address (a
+    // literal's, as every caller's is), with its text, so that another
+    // message at an address once used is looked up as it should be. Each
+    // thread keeps its own; the catalogue stays as initTranslations bound
+    // it.
+    struct Kept {
+        std::string message;
+        const char *translation; // null: the message itself
+    };
+    thread_local std::unordered_map<const char *, Kept> kept;
+    if (const auto found = kept.find(message); found != kept.end() && found->second.message == message)
+        return found->second.translation ? found->second.translation : message;
+    const char *translation = dgettext(domain, message);
+    kept.insert_or_assign(message, Kept{message, translation == message ? nullptr : translation});
+    return translation;
 #else
     return message;
 #endif
