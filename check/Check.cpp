@@ -29,7 +29,7 @@ public:
     {
         shapes_.reserve(lines_.size());
         for (const std::string_view line : lines_)
-            shapes_.push_back(shapeOf(line));
+            shapes_.push_back(templates_.shapeOf(line));
     }
 
     ReportCheck run()

@@ -3,6 +3,9 @@
 #include "log/Log.h"
 #include "text/Translate.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // The lines of a run in one piece of memory, one allocation for them all
@@ -46,6 +49,56 @@ Run simulate(const Command &command, Generator generator, std::int32_t variant, 
     return run;
 }
 
+std::uint64_t KnownShapes::keyOf(std::string_view line)
+{
+    std::uint64_t first = 0, last = 0;
+    if (line.size() >= 8) {
+        std::memcpy(&first, line.data(), 8);
+        std::memcpy(&last, line.data() + line.size() - 8, 8);
+    } else {
+        for (const char c : line)
+            first = first << 8 | static_cast<unsigned char>(c);
+    }
+    return ((first * hashBase) ^ last) * hashBase + line.size();
+}
+
+void KnownShapes::add(std::string_view line, const LineShape &shape)
+{
+    if (find(line))
+        return;
+    if (2 * (count_ + 1) > slots_.size())
+        grow();
+    const std::uint64_t key = keyOf(line);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(key >> 32) & mask;
+    while (slots_[at].key != 0)
+        at = (at + 1) & mask;
+    slots_[at] = {line, key | 1, shape};
+    ++count_;
+}
+
+void KnownShapes::grow()
+{
+    std::vector<Entry> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Entry{});
+    count_ = 0;
+    for (const Entry &entry : old)
+        if (entry.key != 0)
+            add(entry.line, entry.shape);
+}
+
+const LineShape *KnownShapes::find(std::string_view line) const
+{
+    if (slots_.empty())
+        return nullptr;
+    const std::uint64_t key = keyOf(line) | 1; // 0 marks an empty slot
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(key >> 32) & mask; slots_[at].key != 0; at = (at + 1) & mask)
+        if (slots_[at].key == key && slots_[at].line == line)
+            return &slots_[at].shape;
+    return nullptr;
+}
+
 ProtocolShapes::ProtocolShapes(const CommandTable &table)
 {
     std::unordered_map<std::uint64_t, std::size_t> seen;
@@ -61,15 +114,23 @@ ProtocolShapes::ProtocolShapes(const CommandTable &table)
                 signposts[shape.shape] = {protocols.size(), p};
         }
         std::unordered_set<std::uint64_t> &own = lineShapes.emplace_back();
-        for (const LineShape &shape : run.shapes)
-            if (!shape.blank())
-                own.insert(shapeKey(shape));
+        for (std::size_t p = 0; p < run.shapes.size(); ++p) {
+            if (!run.shapes[p].blank())
+                own.insert(shapeKey(run.shapes[p]));
+            ownLines.add(run.lines[p], run.shapes[p]);
+        }
         protocols.push_back(std::move(run));
         commands.push_back(&command);
     }
     for (const auto &[shape, count] : seen)
         if (count > 1)
             signposts.erase(shape);
+}
+
+LineShape ProtocolShapes::shapeOf(std::string_view line) const
+{
+    const LineShape *known = ownLines.find(line);
+    return known ? *known : ::shapeOf(line);
 }
 
 const ProtocolShapes::Signpost *ProtocolShapes::signpost(const LineShape &shape) const

@@ -62,6 +62,28 @@ inline constexpr std::uint32_t shortestSignpost = 4;
 // signpost, and a few more a student broke or added.
 inline constexpr std::size_t leadingSlack = 16;
 
+// The shapes of a few lines known by their text: a table looked up by a
+// line's length and its first and last eight bytes, which tell most other
+// lines apart without reading them through, and then compared in full.
+class KnownShapes {
+public:
+    void add(std::string_view line, const LineShape &shape);
+    // The line's shape, if it is one of the lines added.
+    const LineShape *find(std::string_view line) const;
+
+private:
+    struct Entry {
+        std::string_view line;
+        std::uint64_t key = 0;
+        LineShape shape;
+    };
+    static std::uint64_t keyOf(std::string_view line);
+    void grow();
+
+    std::vector<Entry> slots_; // open addressing, a power of two, at most half full
+    std::size_t count_ = 0;
+};
+
 // The protocols a report may hold: each checked command's lines from a fresh
 // start for the student's variant. Lines of the same shape stand in every
 // variant's protocol at the same place.
@@ -80,8 +102,15 @@ struct ProtocolShapes {
     std::vector<std::unordered_set<std::uint64_t>> lineShapes;
 
     static std::uint64_t shapeKey(const LineShape &shape) { return shape.shape ^ shape.shapeLength; }
+    KnownShapes ownLines;
 
     explicit ProtocolShapes(const CommandTable &table);
+
+    // The shape of a report's line, taken from the protocols' lines when it
+    // is one of them word for word (a heading, a formula, an empty line:
+    // half of a right report's lines, in the same text for every variant),
+    // else worked out.
+    LineShape shapeOf(std::string_view line) const;
 
     // The signpost of a line of this shape, if it is one.
     const Signpost *signpost(const LineShape &shape) const;

@@ -2,6 +2,7 @@
 #include "check/Check.h"
 #include "check/Csv.h"
 #include "check/Lines.h"
+#include "check/Templates.h"
 #include "check/Grading.h"
 #include "documents/Document.h"
 #include "check/KeyTable.h"
@@ -79,6 +80,36 @@ std::string listed(const ReportCheck &result)
 std::string withValue(const std::string &line, long long value)
 {
     return line.substr(0, line.find('=') + 1) + std::to_string(value);
+}
+
+// A report's line that is one of the protocols' own is given its shape from
+// them: it must be the shape its text has, and a line that differs from one
+// of them only inside, where the table's key does not look, is shaped from
+// its own text.
+TEST(Templates, ALineIsShapedAsItsOwnTextSays)
+{
+    const ProtocolShapes templates(programCommands());
+    const auto same = [](const LineShape &a, const LineShape &b) {
+        return a.shape == b.shape && a.numbers == b.numbers && a.shapeLength == b.shapeLength
+               && a.numberCount == b.numberCount && a.words == b.words && a.breaks == b.breaks;
+    };
+    std::size_t known = 0;
+    for (const std::int32_t variant : {1, 97, defaultVariant, 256, 1000}) {
+        VectorLog log;
+        Generator generator;
+        for (const Command &command : programCommands())
+            command.run(log, generator, variant);
+        for (std::string line : log.lines) {
+            known += templates.ownLines.find(line) ? 1 : 0;
+            EXPECT_TRUE(same(templates.shapeOf(line), shapeOf(line))) << line;
+            if (line.size() < 17)
+                continue;
+            char &middle = line[line.size() / 2];
+            middle = middle == '0' ? '1' : '0';
+            EXPECT_TRUE(same(templates.shapeOf(line), shapeOf(line))) << line;
+        }
+    }
+    EXPECT_GT(known, 200u); // the headings and formulas of every variant's protocols
 }
 
 TEST(ReportLines, SplitAtEveryKindOfLineEndAndLoseTrailingBlanks)
