@@ -173,7 +173,7 @@ private:
             state = run.after;
             return;
         }
-        run.addShapes();
+        run.addShapes(&templates_.ownLines);
         Alignment alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
         std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
 

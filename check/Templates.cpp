@@ -26,6 +26,16 @@ private:
 
 } // namespace
 
+void Run::addShapes(const KnownShapes *known)
+{
+    shapes.clear();
+    shapes.reserve(lines.size());
+    for (const std::string_view line : lines) {
+        const LineShape *shape = known ? known->find(line) : nullptr;
+        shapes.push_back(shape ? *shape : shapeOf(line));
+    }
+}
+
 Run simulate(const Command &command, Generator generator, std::int32_t variant, Shapes shapes)
 {
     // Room for the longest protocol, DES's 109 lines of about 4 KB, from the

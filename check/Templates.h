@@ -19,49 +19,6 @@
 // protocol in a report; and the run of a command from a generator's state,
 // which it works out for each block.
 
-// The lines a command prints from a generator's state, with their shapes,
-// and the state it leaves.
-struct Run {
-    // The lines are views into storage, which stays where it is on the heap
-    // when the run moves, so a run can move but not be copied.
-    std::unique_ptr<const std::string> storage;
-    std::vector<std::string_view> lines;
-    std::vector<LineShape> shapes;
-    Generator start;
-    Generator after;
-
-    Run() = default;
-    Run(Run &&) = default;
-    Run &operator=(Run &&) = default;
-    Run(const Run &) = delete;
-    Run &operator=(const Run &) = delete;
-
-    Lines view() const { return {lines, shapes}; }
-
-    void addShapes()
-    {
-        shapes.clear();
-        for (const std::string_view line : lines)
-            shapes.push_back(shapeOf(line));
-    }
-};
-
-// The lines with their shapes, or, later, without: a block that is the
-// protocol as printed needs none, and most blocks are.
-enum class Shapes { Now, Later };
-
-Run simulate(const Command &command, Generator generator, std::int32_t variant, Shapes shapes = Shapes::Now);
-
-// A lone line is too weak a sign of a protocol; three of its lines in order
-// are one, even of a protocol cut short.
-inline constexpr std::size_t fewestLinesOfABlock = 3;
-// A protocol's line that no other protocol has, and that is long enough not
-// to turn up in a student's notes, starts the search for a block.
-inline constexpr std::uint32_t shortestSignpost = 4;
-// How far before its first signpost a block may begin: its lines above the
-// signpost, and a few more a student broke or added.
-inline constexpr std::size_t leadingSlack = 16;
-
 // The shapes of a few lines known by their text: a table looked up by a
 // line's length and its first and last eight bytes, which tell most other
 // lines apart without reading them through, and then compared in full.
@@ -83,6 +40,45 @@ private:
     std::vector<Entry> slots_; // open addressing, a power of two, at most half full
     std::size_t count_ = 0;
 };
+
+// The lines a command prints from a generator's state, with their shapes,
+// and the state it leaves.
+struct Run {
+    // The lines are views into storage, which stays where it is on the heap
+    // when the run moves, so a run can move but not be copied.
+    std::unique_ptr<const std::string> storage;
+    std::vector<std::string_view> lines;
+    std::vector<LineShape> shapes;
+    Generator start;
+    Generator after;
+
+    Run() = default;
+    Run(Run &&) = default;
+    Run &operator=(Run &&) = default;
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+    Lines view() const { return {lines, shapes}; }
+
+    // The shapes of the lines, those known taken from known.
+    void addShapes(const KnownShapes *known = nullptr);
+};
+
+// The lines with their shapes, or, later, without: a block that is the
+// protocol as printed needs none, and most blocks are.
+enum class Shapes { Now, Later };
+
+Run simulate(const Command &command, Generator generator, std::int32_t variant, Shapes shapes = Shapes::Now);
+
+// A lone line is too weak a sign of a protocol; three of its lines in order
+// are one, even of a protocol cut short.
+inline constexpr std::size_t fewestLinesOfABlock = 3;
+// A protocol's line that no other protocol has, and that is long enough not
+// to turn up in a student's notes, starts the search for a block.
+inline constexpr std::uint32_t shortestSignpost = 4;
+// How far before its first signpost a block may begin: its lines above the
+// signpost, and a few more a student broke or added.
+inline constexpr std::size_t leadingSlack = 16;
 
 // The protocols a report may hold: each checked command's lines from a fresh
 // start for the student's variant. Lines of the same shape stand in every
