@@ -74,7 +74,7 @@ bool isUtf8(std::string_view text)
     for (std::size_t pos = 0; pos < text.size();) {
         // The common case, ASCII, eight bytes at a time without decoding; in
         // a word that also holds others, those before the first of them.
-        std::uint64_t word;
+        std::uint64_t word = 0;
         if (pos + sizeof word <= text.size()
             && (std::memcpy(&word, text.data() + pos, sizeof word), (word & 0x8080808080808080u) == 0)) {
             pos += sizeof word;
