@@ -1,4 +1,5 @@
 // The worked examples and the number routines without a window.
+#include "Protocols.h"
 #include "VectorLog.h"
 #include "check/Lines.h"
 #include "text/Utf8.h"
@@ -72,15 +73,12 @@ BENCHMARK(maxDivisor);
 // checker's one pass over each byte.
 void shapes(benchmark::State &state)
 {
-    VectorLog log;
-    Generator generator;
-    for (const Command &command : programCommands())
-        command.run(log, generator, defaultVariant);
+    const std::vector<std::string> lines = protocolLines(defaultVariant);
     std::size_t bytes = 0;
-    for (const std::string &line : log.lines)
+    for (const std::string &line : lines)
         bytes += line.size() + 1;
     for (auto _ : state)
-        for (const std::string &line : log.lines)
+        for (const std::string &line : lines)
             benchmark::DoNotOptimize(shapeOf(line));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
@@ -88,13 +86,9 @@ BENCHMARK(shapes);
 
 void shapesOfRows(benchmark::State &state)
 {
-    VectorLog log;
-    Generator generator;
-    for (const Command &command : programCommands())
-        command.run(log, generator, defaultVariant);
     std::vector<std::string> lines;
     std::size_t bytes = 0;
-    for (const std::string &line : log.lines)
+    for (const std::string &line : protocolLines(defaultVariant))
         if ((line.rfind("  ", 0) == 0) == (state.range(0) == 1)) {
             lines.push_back(line);
             bytes += line.size() + 1;
@@ -111,13 +105,7 @@ BENCHMARK(shapesOfRows)->DenseRange(0, 1);
 // report is asked first.
 void wellFormed(benchmark::State &state)
 {
-    VectorLog log;
-    Generator generator;
-    for (const Command &command : programCommands())
-        command.run(log, generator, defaultVariant);
-    std::string text;
-    for (const std::string &line : log.lines)
-        text.append(line).append("\n");
+    const std::string text = protocolText(defaultVariant);
     for (auto _ : state)
         benchmark::DoNotOptimize(isUtf8(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

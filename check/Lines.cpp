@@ -111,8 +111,9 @@ constexpr EightSteps eightSteps = eightStepsOf();
 
 } // namespace
 
-// One pass over the line: every report line and every protocol line goes
-// through here, and it is most of a right report's check. A number is
+// One pass over the line: every protocol line, and every report line that
+// is not one of theirs word for word, goes through here, and it is still
+// the largest part of a right report's check. A number is
 // hashed as its characters after a separator, so that numbers are compared
 // digit for digit and two lines' numbers join as their characters do.
 LineShape shapeOf(std::string_view line)

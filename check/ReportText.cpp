@@ -6,8 +6,8 @@
 #include "text/Windows1251.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "check/KeyTable.h"
 #include "text/Windows1251.h"
 #include "pubkey/Generator.h"
+#include "Protocols.h"
 #include "VectorLog.h"
 
 #include <gtest/gtest.h>
@@ -95,11 +96,7 @@ TEST(Templates, ALineIsShapedAsItsOwnTextSays)
     };
     std::size_t known = 0;
     for (const std::int32_t variant : {1, 97, defaultVariant, 256, 1000}) {
-        VectorLog log;
-        Generator generator;
-        for (const Command &command : programCommands())
-            command.run(log, generator, variant);
-        for (std::string line : log.lines) {
+        for (std::string line : protocolLines(variant)) {
             known += templates.ownLines.find(line) ? 1 : 0;
             EXPECT_TRUE(same(templates.shapeOf(line), shapeOf(line))) << line;
             if (line.size() < 17)

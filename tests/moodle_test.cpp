@@ -2,9 +2,8 @@
 #include "check/Submissions.h"
 #include "check/Worksheet.h"
 #include "commands/Commands.h"
-#include "pubkey/Generator.h"
 #include "text/Windows1251.h"
-#include "VectorLog.h"
+#include "Protocols.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The log of all three protocols of a variant from a fresh start.
-std::string logOf(std::int32_t variant)
-{
-    Generator generator;
-    VectorLog log;
-    for (const Command &command : programCommands())
-        command.run(log, generator, variant);
-    std::string text;
-    for (const std::string &line : log.lines)
-        text += line + "\n";
-    return text;
-}
 
 std::string replaced(std::string text, std::string_view from, std::string_view to)
 {
@@ -220,16 +206,16 @@ SubmittedFile text(std::string path, std::string text)
 
 TEST(Moodle, GradesAndCommentsFilledForEachRow)
 {
-    const std::string right = "Вариант 105\n" + logOf(105);
+    const std::string right = "Вариант 105\n" + protocolText(105);
     MoodleCase course{std::string(englishHeader) + englishRow(1, "Иван Иванов") + englishRow(2, "Пётр Петров")
                           + englishRow(3, "Анна Смирнова") + englishRow(4, "Олег Козлов", "No")
                           + englishRow(5, "Мария Орлова"),
                       {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", right),
                        text("Пётр Петров_2_assignsubmission_file/ЛР2.txt", replaced(right, "\nM2=238\n", "\nM2=239\n")),
                        text("Анна Смирнова_3_assignsubmission_file/photo.txt", "просто фото\n"),
-                       text("Анна Смирнова_3_assignsubmission_file/ЛР2.txt", "Вариант 106\n" + logOf(106)),
-                       text("Олег Козлов_4_assignsubmission_file/ЛР2.txt", "Вариант 107\n" + logOf(107)),
-                       text("Незнакомец_9_assignsubmission_file/ЛР2.txt", "Вариант 108\n" + logOf(108)),
+                       text("Анна Смирнова_3_assignsubmission_file/ЛР2.txt", "Вариант 106\n" + protocolText(106)),
+                       text("Олег Козлов_4_assignsubmission_file/ЛР2.txt", "Вариант 107\n" + protocolText(107)),
+                       text("Незнакомец_9_assignsubmission_file/ЛР2.txt", "Вариант 108\n" + protocolText(108)),
                        {"Мария Орлова_5_assignsubmission_file/ЛР2.doc", {}, "is a Word 97-2003 document", ReportSource::Text}}};
     // Мария's file cannot be read: she is not absent, her grade stays.
     const MoodleGrades grades = course.grade();
@@ -268,7 +254,7 @@ TEST(Moodle, GradesAndCommentsFilledForEachRow)
 TEST(Moodle, NothingHandedInAndTheRequiredProtocols)
 {
     MoodleCase course{std::string(englishHeader) + englishRow(1, "Иван Иванов") + englishRow(2, "Пётр Петров"),
-                      {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", "Вариант 105\n" + logOf(105))}};
+                      {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", "Вариант 105\n" + protocolText(105))}};
     const CommandTable &table = programCommands();
     const MoodleGrades grades = course.grade({&table[0], &table[1]});
     const auto rows = worksheetRows(grades.filled);
@@ -283,7 +269,7 @@ TEST(Moodle, NothingHandedInAndTheRequiredProtocols)
 
     // With none named, every protocol is required: a report without
     // ElGamal's is not "right" above a grade of two thirds.
-    std::string withoutElGamal = "Вариант 105\n" + logOf(105);
+    std::string withoutElGamal = "Вариант 105\n" + protocolText(105);
     withoutElGamal.erase(withoutElGamal.find("\nP = 601\n") + 1);
     const MoodleCase partial{std::string(englishHeader) + englishRow(1, "Иван Иванов"),
                              {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", withoutElGamal)}};
@@ -297,7 +283,7 @@ TEST(Moodle, WhatAStudentWroteShowsAsTextInMoodle)
 {
     // Moodle keeps the feedback comments as HTML (FORMAT_HTML): a line or a
     // file name of the student's must reach it escaped.
-    std::string report = "Вариант 105\n" + logOf(105);
+    std::string report = "Вариант 105\n" + protocolText(105);
     report = replaced(report, "\nM2=238\n", "\n<script>alert(1)</script>\n");
     MoodleCase course{std::string(englishHeader) + englishRow(1, "Иван Иванов"),
                       {text("Иван Иванов_1_assignsubmission_file/<img src=x onerror=alert(1)>.txt", report),
@@ -332,7 +318,7 @@ TEST(Moodle, WhatAStudentWroteShowsAsTextInMoodle)
 
 TEST(Moodle, ManyProblemsAreCountedPastTen)
 {
-    std::string report = "Вариант 105\n" + logOf(105);
+    std::string report = "Вариант 105\n" + protocolText(105);
     // Twelve DES rows of bits each one bit wrong, their first: a problem
     // each.
     std::size_t at = report.find("\n  ");
@@ -356,7 +342,7 @@ TEST(Moodle, ManyProblemsAreCountedPastTen)
 TEST(Moodle, InputsThatCannotBeUsedAreSaidOnce)
 {
     const std::string worksheet = std::string(englishHeader) + englishRow(1, "Иван Иванов");
-    const SubmittedFile report = text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", "Вариант 105\n" + logOf(105));
+    const SubmittedFile report = text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", "Вариант 105\n" + protocolText(105));
     struct Bad {
         MoodleCase course;
         std::string_view trouble;
@@ -388,8 +374,8 @@ TEST(Moodle, TheRosterGivesVariantsByName)
                                      RosterKey::Name);
     ASSERT_EQ(roster.trouble, "");
     MoodleCase course{std::string(englishHeader) + englishRow(1, "Иван Иванов") + englishRow(2, "Пётр ПЕТРОВ"),
-                      {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", logOf(105)),
-                       text("Пётр ПЕТРОВ_2_assignsubmission_file/ЛР2.txt", logOf(105))},
+                      {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", protocolText(105)),
+                       text("Пётр ПЕТРОВ_2_assignsubmission_file/ЛР2.txt", protocolText(105))},
                       &roster};
     const MoodleGrades grades = course.grade();
     const auto rows = worksheetRows(grades.filled);
