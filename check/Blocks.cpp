@@ -6,6 +6,14 @@
 
 namespace {
 
+std::uint64_t hashOf(std::span<const LineShape> shapes)
+{
+    std::uint64_t hash = 0;
+    for (const LineShape &shape : shapes)
+        hash = (hash * hashBase + shape.shape) * hashBase + shape.numbers;
+    return hash;
+}
+
 // Whether the stretch could show enough of the protocol's lines to be a
 // block of it, told from the stretch's shapes before the alignment is
 // worked out: a bound from above, the protocol's lines that have a line of
@@ -45,7 +53,7 @@ bool enoughLinesMayShow(const Run &protocol, const Lines &stretch, ShapePairs *p
 
 // The block that the signpost at line at stands in, if enough of its
 // protocol's lines stand around it.
-std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &report, std::size_t at,
+std::optional<Block> blockAround(const ProtocolShapes &templates, ShapedLines &report, std::size_t at,
                                  const ProtocolShapes::Signpost &signpost, std::size_t from, ShapePairs *pairs)
 {
     const Run &protocol = templates.protocols[signpost.protocol];
@@ -58,11 +66,13 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &r
         while (shown > 0 && begin + shown > report.size() && protocol.shapes[shown - 1].blank())
             --shown;
         bool same = begin + shown <= report.size();
+        const Lines lines = same ? report.stretch(begin, begin + shown) : Lines{};
         for (std::size_t p = 0; same && p < shown; ++p)
-            same = protocol.shapes[p].shape == report.shapes[begin + p].shape
-                   && protocol.shapes[p].shapeLength == report.shapes[begin + p].shapeLength;
+            same = protocol.shapes[p].shape == lines.shapes[p].shape
+                   && protocol.shapes[p].shapeLength == lines.shapes[p].shapeLength;
         if (same) {
-            Block block{signpost.protocol, begin, begin + shown, std::vector<std::size_t>(length, none)};
+            Block block{signpost.protocol, begin, begin + shown, std::vector<std::size_t>(length, none),
+                        hashOf(lines.shapes)};
             for (std::size_t p = 0; p < shown; ++p)
                 block.shownAt[p] = begin + p;
             return block;
@@ -77,7 +87,7 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &r
     std::size_t last = std::min(report.size(), at + 2 * length + leadingSlack);
     std::size_t reached = signpost.position;
     for (std::size_t j = at + 1; j < last; ++j) {
-        const ProtocolShapes::Signpost *next = templates.signpost(report.shapes[j]);
+        const ProtocolShapes::Signpost *next = templates.signpost(report.shape(j));
         if (next && (next->protocol != signpost.protocol || next->position <= reached)) {
             last = j;
             break;
@@ -85,13 +95,14 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &r
         if (next)
             reached = next->position;
     }
-    const Lines stretch{report.text.subspan(first, last - first), report.shapes.subspan(first, last - first)};
+    const Lines stretch = report.stretch(first, last);
     if (!enoughLinesMayShow(protocol, stretch, pairs))
         return {};
     const Alignment alignment =
         align(protocol.view(), stretch, true, Match::Shapes,
               static_cast<std::ptrdiff_t>(at - first) - static_cast<std::ptrdiff_t>(signpost.position), pairs);
-    Block block{signpost.protocol, first + alignment.first, first + alignment.end, std::vector<std::size_t>(length, none)};
+    Block block{signpost.protocol, first + alignment.first, first + alignment.end, std::vector<std::size_t>(length, none),
+                hashOf(stretch.shapes.subspan(alignment.first, alignment.end - alignment.first))};
     std::size_t shown = 0;
     for (const Step &step : alignment.steps) {
         if (step.edit == Edit::Kept || step.edit == Edit::Broken) {
@@ -107,14 +118,23 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, const Lines &r
 
 } // namespace
 
-std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &report, ShapePairs *pairs)
+std::vector<Block> findBlocks(const ProtocolShapes &templates, const ReportLines &lines, ShapePairs *pairs)
 {
+    // No block reaches further back from its signpost than the longest
+    // protocol and the slack before it.
+    std::size_t longest = 0;
+    for (const Run &protocol : templates.protocols)
+        longest = std::max(longest, protocol.lines.size());
+    const std::size_t lookBack = longest + leadingSlack;
+
+    ShapedLines report(templates, lines);
     std::vector<Block> blocks;
     std::size_t from = 0;
     for (std::size_t i = 0; i < report.size(); ++i) {
         if (i < from)
             continue;
-        const ProtocolShapes::Signpost *signpost = templates.signpost(report.shapes[i]);
+        report.forget(std::max(from, i > lookBack ? i - lookBack : 0));
+        const ProtocolShapes::Signpost *signpost = templates.signpost(report.shape(i));
         if (!signpost)
             continue;
         if (std::optional<Block> block = blockAround(templates, report, i, *signpost, from, pairs)) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ReportLines.h"
 #include "Templates.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Recognising the protocols in a report by their shapes, the first stage of
@@ -15,10 +17,13 @@ struct Block {
     std::size_t begin;
     std::size_t end;
     std::vector<std::size_t> shownAt;
+    // The shapes and numbers of its lines, one after another, hashed: the
+    // same for two blocks of the same text but for blanks.
+    std::uint64_t lineHash = 0;
 };
 
 // Protocols are found by their whole shape: a signpost line suggests a
 // block, and it is one when enough of the protocol's lines stand around
 // it in order, whatever became of its first line. Alignments take what pairs
 // of shapes are alike from pairs and add to it, when given.
-std::vector<Block> findBlocks(const ProtocolShapes &templates, const Lines &report, ShapePairs *pairs = nullptr);
+std::vector<Block> findBlocks(const ProtocolShapes &templates, const ReportLines &report, ShapePairs *pairs = nullptr);

@@ -23,38 +23,33 @@ namespace {
 
 class OneReport {
 public:
-    OneReport(const ProtocolShapes &templates, ShapePairs &pairs, std::vector<std::string_view> lines,
-              const CheckOptions &options)
-        : templates_(templates), pairs_(pairs), lines_(std::move(lines)), options_(options)
+    OneReport(const ProtocolShapes &templates, ShapePairs &pairs, const ReportLines &lines, const CheckOptions &options)
+        : templates_(templates), pairs_(pairs), lines_(lines), options_(options)
     {
-        shapes_.reserve(lines_.size());
-        for (const std::string_view line : lines_)
-            shapes_.push_back(templates_.shapeOf(line));
     }
 
     ReportCheck run()
     {
         ReportCheck result;
-        const std::vector<Block> blocks = findBlocks(templates_, {lines_, shapes_}, &pairs_);
+        const std::vector<Block> blocks = findBlocks(templates_, lines_, &pairs_);
         if (blocks.empty()) {
             result.trouble = tr("holds no protocol");
             return result;
         }
         result.studentVariant = options_.studentVariant ? options_.studentVariant : variantFromTitle(blocks.front());
-        const std::vector<Chosen> chosen = chooseVariants(templates_, {lines_, shapes_}, blocks, result.studentVariant);
+        const std::vector<Chosen> chosen = chooseVariants(templates_, lines_, blocks, result.studentVariant);
         JudgedVariant judged = judgeVariants(templates_, blocks, chosen, result.studentVariant, options_.variantGiven);
         result.variant = judged.shown;
         append(std::move(judged.findings));
         checkBlocks(blocks, chosen);
-        append(addedBesideBlocks(templates_, {lines_, shapes_}, blocks));
+        append(addedBesideBlocks(templates_, lines_, blocks));
         std::uint64_t fingerprint = 0;
         bool variantMatters = false;
         for (const Block &block : blocks) {
             const Command &command = *templates_.commands[block.protocol];
             result.protocols.push_back(&command);
             variantMatters = variantMatters || command.traits->variantModulus != 1;
-            for (std::size_t i = block.begin; i < block.end; ++i)
-                fingerprint = (fingerprint * hashBase + shapes_[i].shape) * hashBase + shapes_[i].numbers;
+            fingerprint = fingerprint * hashBase + block.lineHash;
         }
         result.fingerprint = variantMatters ? fingerprint | 1 : 0;
         append(missingRequired(options_.required, result.protocols));
@@ -156,34 +151,36 @@ private:
     {
         const Command &command = *templates_.commands[block.protocol];
         const ProtocolTraits &traits = *command.traits;
-        const Lines found{std::span(lines_).subspan(block.begin, block.end - block.begin),
-                          std::span(shapes_).subspan(block.begin, block.end - block.begin)};
 
         Run run = simulate(command, state, variant, Shapes::Later);
-        trimEnd(run, found, last);
-        if (std::equal(run.lines.begin(), run.lines.end(), found.text.begin(), found.text.end())) {
+        trimEnd(run, block, last);
+        if (printedAsIs(run, block)) {
             // The protocol as the program prints it: nothing to report.
             if (!traits.draws.empty()) {
                 std::vector<std::size_t> shown(run.lines.size());
                 for (std::size_t p = 0; p < shown.size(); ++p)
                     shown[p] = block.begin + p;
-                if (const std::uint64_t signature = drawSignature(block, traits, shown, shapes_))
+                const ShapeAt shapeAt = [&](std::size_t line) { return templates_.shapeOf(lines_[line]); };
+                if (const std::uint64_t signature = drawSignature(block, traits, shown, shapeAt))
                     earlier.try_emplace(signature, Earlier{block.begin, run.start});
             }
             state = run.after;
             return;
         }
+        blockLines_.forget(block.begin);
+        const Lines found = blockLines_.stretch(block.begin, block.end);
+        const ShapeAt shapeAt = [&](std::size_t line) { return found.shapes[line - block.begin]; };
         run.addShapes(&templates_.ownLines);
         Alignment alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
         std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
 
-        const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown, shapes_);
+        const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown, shapeAt);
         Draws draws;
         for (const DrawLine &draw : traits.draws) {
             if (draw.position >= run.shapes.size() || shown[draw.position] == none)
                 continue;
             ++draws.present;
-            if (!sameNumbers(run.shapes[draw.position], shapes_[shown[draw.position]]))
+            if (!sameNumbers(run.shapes[draw.position], shapeAt(shown[draw.position])))
                 ++draws.differing;
         }
         // One draw of several other than the program's is a mistyped draw,
@@ -192,10 +189,10 @@ private:
         constexpr std::size_t drawsThatMoved = 2;
         if (draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present)) {
             if (std::optional<DrawsFound> moved =
-                    findDraws(templates_, {lines_, shapes_}, block, variant, state, shown, signature, earlier, fresh_)) {
+                    findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier, fresh_)) {
                 findings_.push_back(drawsNote(*moved, firstDrawLine(traits, shown, block.begin)));
                 run = std::move(moved->run);
-                trimEnd(run, found, last);
+                trimEnd(run, block, last);
                 alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
                 shown = shownLines(alignment, run.lines.size(), block.begin);
             }
@@ -203,16 +200,28 @@ private:
         if (signature != 0)
             earlier.try_emplace(signature, Earlier{block.begin, run.start});
         state = run.after;
-        wordAlignment(block, traits, run, alignment, shown, variant);
+        wordAlignment(block, traits, run, alignment, shown, variant, found);
+    }
+
+    // Whether the block's lines are the protocol's as the program prints them.
+    bool printedAsIs(const Run &run, const Block &block) const
+    {
+        if (run.lines.size() != block.end - block.begin)
+            return false;
+        for (std::size_t p = 0; p < run.lines.size(); ++p)
+            if (!lines_.holds(block.begin + p, run.lines[p]))
+                return false;
+        return true;
     }
 
     // A report that ends with a protocol may lose the empty lines it ends with.
-    void trimEnd(Run &run, const Lines &found, bool last) const
+    void trimEnd(Run &run, const Block &block, bool last) const
     {
         if (!last)
             return;
+        // A line of blanks and tabs alone is empty once they are taken off its end.
         std::size_t foundBlanks = 0;
-        while (foundBlanks < found.size() && found.shapes[found.size() - 1 - foundBlanks].blank())
+        while (block.begin + foundBlanks < block.end && lines_[block.end - 1 - foundBlanks].empty())
             ++foundBlanks;
         std::size_t runBlanks = 0;
         while (runBlanks < run.lines.size() && run.lines[run.lines.size() - 1 - runBlanks].empty())
@@ -235,7 +244,7 @@ private:
     // The findings of a block, in words, from its alignment with the
     // protocol: numbers are graded, words are not.
     void wordAlignment(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
-                       const std::vector<std::size_t> &shown, std::int32_t variant)
+                       const std::vector<std::size_t> &shown, std::int32_t variant, const Lines &found)
     {
         const std::function<std::optional<std::string_view>(std::size_t)> foundAt =
             [&](std::size_t position) -> std::optional<std::string_view> {
@@ -278,7 +287,7 @@ private:
                     say(at, LineFinding::MissingLine, fill(tr("missing line: expected {1}"), {quotedLine(want)}));
                 break;
             case Edit::Added:
-                if (shapes_[at].blank())
+                if (found.shapes[at - block.begin].blank())
                     say(at, LineFinding::AddedEmptyLine, tr("an empty line added"));
                 else
                     say(at, LineFinding::AddedLine, fill(tr("added line: {1}"), {quotedLine(lines_[at])}));
@@ -325,8 +334,8 @@ private:
     const ProtocolShapes &templates_;
     ShapePairs &pairs_;
     FreshStarts fresh_{templates_};
-    std::vector<std::string_view> lines_;
-    std::vector<LineShape> shapes_;
+    const ReportLines &lines_;
+    ShapedLines blockLines_{templates_, lines_}; // of the blocks not as printed
     const CheckOptions &options_;
     std::vector<Finding> findings_;
 };
@@ -408,7 +417,8 @@ ReportCheck ReportChecker::check(std::string_view bytes, const CheckOptions &opt
         result.trouble = text.trouble();
         return result;
     }
-    return OneReport(*templates_, templates_->pairs, reportLines(text.text()), options).run();
+    const ReportLines lines(text.text());
+    return OneReport(*templates_, templates_->pairs, lines, options).run();
 }
 
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)

@@ -12,14 +12,14 @@ namespace {
 // working the whole protocol.
 // With slips, that many draw lines may differ (a mistyped draw), so long
 // as two more agree.
-bool drawsAgreeFrom(const Lines &report, const Command &command, Generator generator, std::int32_t variant,
+bool drawsAgreeFrom(const ShapeAt &shapeAt, const Command &command, Generator generator, std::int32_t variant,
                     const std::vector<std::size_t> &shown, std::size_t slips)
 {
     class DrawLinesLog final : public Log {
     public:
-        DrawLinesLog(const Lines &report, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
+        DrawLinesLog(const ShapeAt &shapeAt, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
                      std::size_t slips)
-            : report_(report), traits_(traits), shown_(shown), slips_(slips)
+            : shapeAt_(shapeAt), traits_(traits), shown_(shown), slips_(slips)
         {
         }
         std::size_t compared = 0;
@@ -34,17 +34,17 @@ bool drawsAgreeFrom(const Lines &report, const Command &command, Generator gener
             for (const DrawLine &draw : traits_.draws) {
                 if (draw.position == position) {
                     ++compared;
-                    if (!sameNumbers(shapeOf(line), report_.shapes[shown_[position]]))
+                    if (!sameNumbers(shapeOf(line), shapeAt_(shown_[position])))
                         ++differing;
                 }
             }
         }
-        const Lines &report_;
+        const ShapeAt &shapeAt_;
         const ProtocolTraits &traits_;
         const std::vector<std::size_t> &shown_;
         std::size_t slips_;
         std::size_t lines_ = 0;
-    } log(report, *command.traits, shown, slips);
+    } log(shapeAt, *command.traits, shown, slips);
     command.run(log, generator, variant);
     return log.compared != 0 && log.differing <= slips && log.compared >= log.differing + (slips == 0 ? 1 : 2);
 }
@@ -56,7 +56,7 @@ constexpr std::size_t mostClicks = 4;
 
 struct DrawSearch {
     const ProtocolShapes &templates;
-    const Lines &report;
+    const ShapeAt &shapeAt;
     const Block &block;
     std::int32_t variant;
     const std::vector<std::size_t> &shown;
@@ -75,7 +75,7 @@ std::optional<DrawsFound> findDrawsWith(const DrawSearch &search, std::size_t sl
             return {};
         for (std::size_t count = fewest; count <= mostClicks; ++count) {
             for (const PlacesAfterClicks::Place &place : places.level(count)) {
-                if (drawsAgreeFrom(search.report, command, place.generator, search.variant, search.shown, slips))
+                if (drawsAgreeFrom(search.shapeAt, command, place.generator, search.variant, search.shown, slips))
                     return DrawsFound{from, place.clicks, 0, simulate(command, place.generator, search.variant)};
             }
         }
@@ -87,7 +87,7 @@ std::optional<DrawsFound> findDrawsWith(const DrawSearch &search, std::size_t sl
         return found;
     if (const auto same = search.earlier.find(search.signature);
         same != search.earlier.end()
-        && drawsAgreeFrom(search.report, command, same->second.start, search.variant, search.shown, slips))
+        && drawsAgreeFrom(search.shapeAt, command, same->second.start, search.variant, search.shown, slips))
         return DrawsFound{DrawsFound::From::EarlierBlock, {}, same->second.line,
                           simulate(command, same->second.start, search.variant)};
     return {};
@@ -127,12 +127,12 @@ PlacesAfterClicks &FreshStarts::of(std::int32_t variant)
 // The places where every draw agrees are tried first, then those where
 // all but one do (a restart with one draw mistyped: that one is a
 // problem, the rest are a restart's).
-std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const Lines &report, const Block &block,
+std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const ShapeAt &shapeAt, const Block &block,
                                     std::int32_t variant, const Generator &state, const std::vector<std::size_t> &shown,
                                     std::uint64_t signature, const EarlierDraws &earlier, FreshStarts &fresh)
 {
     PlacesAfterClicks later(templates, state, variant);
-    const DrawSearch search{templates, report, block, variant, shown, signature, earlier, later, fresh.of(variant)};
+    const DrawSearch search{templates, shapeAt, block, variant, shown, signature, earlier, later, fresh.of(variant)};
     for (const std::size_t slips : {0, 1})
         if (std::optional<DrawsFound> found = findDrawsWith(search, slips))
             return found;
@@ -148,13 +148,13 @@ std::size_t firstDrawLine(const ProtocolTraits &traits, const std::vector<std::s
 }
 
 std::uint64_t drawSignature(const Block &block, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
-                            std::span<const LineShape> shapes)
+                            const ShapeAt &shapeAt)
 {
     std::uint64_t signature = block.protocol + 1;
     for (const DrawLine &draw : traits.draws) {
         if (shown[draw.position] == none)
             return 0;
-        signature = signature * hashBase + shapes[shown[draw.position]].numbers;
+        signature = signature * hashBase + shapeAt(shown[draw.position]).numbers;
     }
     return signature;
 }

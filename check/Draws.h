@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -21,6 +22,10 @@ struct Earlier {
     std::size_t line;
     Generator start;
 };
+
+// The shape of a report's line, by its number: worked out again for a block
+// as the program prints it, whose lines' shapes are not kept.
+using ShapeAt = std::function<LineShape(std::size_t line)>;
 
 // The blocks already checked, by the numbers of their draws (see
 // drawSignature): where each began, and the generator's state it began
@@ -74,7 +79,7 @@ private:
 // The places where every draw agrees are tried first, then those where
 // all but one do (a restart with one draw mistyped: that one is a
 // problem, the rest are a restart's).
-std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const Lines &report, const Block &block,
+std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const ShapeAt &shapeAt, const Block &block,
                                     std::int32_t variant, const Generator &state, const std::vector<std::size_t> &shown,
                                     std::uint64_t signature, const EarlierDraws &earlier, FreshStarts &fresh);
 
@@ -84,4 +89,4 @@ std::size_t firstDrawLine(const ProtocolTraits &traits, const std::vector<std::s
 // The numbers of the block's draw lines as one number, 0 when one is not
 // shown: the same for two blocks with the same draws.
 std::uint64_t drawSignature(const Block &block, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
-                            std::span<const LineShape> shapes);
+                            const ShapeAt &shapeAt);

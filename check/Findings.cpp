@@ -20,21 +20,22 @@ Finding note(std::size_t at, std::string_view text)
 // second "L=..." above RSA's or a row repeated after DES's last: judged
 // as the block's own added lines are, and never left as a note of the
 // student's, which would let a wrong number pass.
-std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const Lines &report, const std::vector<Block> &blocks)
+std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks)
 {
     std::vector<Finding> findings;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const Block &block = blocks[b];
         const std::unordered_set<std::uint64_t> &shapes = templates.lineShapes[block.protocol];
         const auto protocolLike = [&](std::size_t i) {
-            return !report.shapes[i].blank() && shapes.count(ProtocolShapes::shapeKey(report.shapes[i])) > 0;
+            const LineShape shape = templates.shapeOf(report[i]);
+            return !shape.blank() && shapes.count(ProtocolShapes::shapeKey(shape)) > 0;
         };
         const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
         const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : report.size();
         for (std::size_t i = block.begin; i > lower && protocolLike(i - 1); --i)
-            findings.push_back({i, false, fill(tr("added line: {1}"), {quotedLine(report.text[i - 1])})});
+            findings.push_back({i, false, fill(tr("added line: {1}"), {quotedLine(report[i - 1])})});
         for (std::size_t i = block.end; i < upper && protocolLike(i); ++i)
-            findings.push_back({i + 1, false, fill(tr("added line: {1}"), {quotedLine(report.text[i])})});
+            findings.push_back({i + 1, false, fill(tr("added line: {1}"), {quotedLine(report[i])})});
     }
     return findings;
 }

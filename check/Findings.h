@@ -49,7 +49,7 @@ constexpr bool layoutMay(LineFinding finding)
 // "L=..." above RSA's or a row repeated after DES's last: a problem, as the
 // block's own added lines are, and never left as a note of the student's,
 // which would let a wrong number pass.
-std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const Lines &report, const std::vector<Block> &blocks);
+std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks);
 
 // The note that says where a block's draws come from, at the report's
 // line at (from 0).

@@ -155,68 +155,6 @@ void ReportText::decode(std::string_view bytes, ReportEncoding encoding)
                                                   : tr("is not Windows-1251 text");
 }
 
-namespace {
-
-// How many times c stands in text, counted a run of 240 bytes at a time in
-// a byte each, which the compiler does sixteen bytes a step: std::count's
-// count of 64 bits unpacks every step's sixteen to them, at twice the cost.
-std::size_t countOf(std::string_view text, char c)
-{
-    constexpr std::size_t run = 240; // 15 x 16: no byte counts past 255
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += run) {
-        const std::string_view piece = text.substr(at, run);
-        std::uint8_t inPiece = 0;
-        for (const char byte : piece)
-            inPiece = static_cast<std::uint8_t>(inPiece + (byte == c ? 1 : 0));
-        count += inPiece;
-    }
-    return count;
-}
-
-// How many line ends the text has, CR LF counted once.
-std::size_t lineEnds(std::string_view text)
-{
-    const std::size_t feeds = countOf(text, '\n');
-    if (text.find('\r') == std::string_view::npos)
-        return feeds;
-    std::size_t returns = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        returns += text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n') ? 1 : 0;
-    return feeds + returns;
-}
-
-} // namespace
-
-std::vector<std::string_view> reportLines(std::string_view text)
-{
-    // As many as there are line ends, counted first: grown one by one, the
-    // lines took up to twice their room, and the copies made on the way.
-    std::vector<std::string_view> lines;
-    lines.reserve(lineEnds(text) + 1);
-    const auto take = [&](std::string_view line) {
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-    };
-    // The next CR and LF, each found again only once passed.
-    std::size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
-    while (start < text.size()) {
-        const std::size_t end = std::min(cr, lf);
-        if (end == std::string_view::npos) {
-            take(text.substr(start));
-            break;
-        }
-        take(text.substr(start, end - start));
-        start = end + (end == cr && lf == end + 1 ? 2 : 1);
-        if (cr < start)
-            cr = text.find('\r', start);
-        if (lf < start)
-            lf = text.find('\n', start);
-    }
-    return lines;
-}
-
 std::string tooLargeTrouble()
 {
     return fill(tr("is larger than {1} GiB, the largest report checked"), {std::to_string(largestReportGiB)});

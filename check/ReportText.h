@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// A report's bytes as text: how they are decoded, split into lines, and what
-// is too large or not text at all.
+// A report's bytes as text: how they are decoded, and what is too large or
+// not text at all.
 
 enum class ReportEncoding { Detect, Utf8, Windows1251 };
 
@@ -49,8 +48,3 @@ private:
     std::string_view text_;
     std::string trouble_;
 };
-
-// The lines of a text, split at LF, CR LF or CR, without the blanks and tabs
-// that end them; views into the text. A line end at the very end starts no
-// further line.
-std::vector<std::string_view> reportLines(std::string_view text);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<Reading> readings(const ProtocolShapes &templates, const Lines &report, const Block &block)
+std::vector<Reading> readings(const ProtocolShapes &templates, const ReportLines &report, const Block &block)
 {
     const ProtocolTraits &traits = *templates.commands[block.protocol]->traits;
     std::vector<Reading> found;
@@ -15,7 +15,7 @@ std::vector<Reading> readings(const ProtocolShapes &templates, const Lines &repo
         if (p >= block.shownAt.size() || block.shownAt[p] == none)
             continue;
         // Read as the program writes it, without the blanks a student may add.
-        std::string line(report.text[block.shownAt[p]]);
+        std::string line(report[block.shownAt[p]]);
         std::erase_if(line, [](char c) { return c == ' ' || c == '\t'; });
         const auto reading = traits.readVariant(p, line);
         if (!reading)
@@ -34,12 +34,12 @@ std::vector<Reading> readings(const ProtocolShapes &templates, const Lines &repo
 }
 
 // How many of the block's lines are those of the variant's protocol.
-std::size_t agreement(const ProtocolShapes &templates, const Lines &report, const Block &block, std::int32_t variant)
+std::size_t agreement(const ProtocolShapes &templates, const ReportLines &report, const Block &block, std::int32_t variant)
 {
     const Run run = simulate(*templates.commands[block.protocol], Generator{}, variant, Shapes::Later);
     std::size_t same = 0;
     for (std::size_t p = 0; p < block.shownAt.size() && p < run.lines.size(); ++p)
-        if (block.shownAt[p] != none && report.text[block.shownAt[p]] == run.lines[p])
+        if (block.shownAt[p] != none && report[block.shownAt[p]] == run.lines[p])
             ++same;
     return same;
 }
@@ -49,7 +49,7 @@ std::size_t agreement(const ProtocolShapes &templates, const Lines &report, cons
 // Each block's variant: of those its lines state (the three stated most)
 // and the student's, the one whose protocol agrees with most of its
 // lines, the student's of equals; so one mistyped line is one finding.
-std::vector<Chosen> chooseVariants(const ProtocolShapes &templates, const Lines &report, const std::vector<Block> &blocks,
+std::vector<Chosen> chooseVariants(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks,
                                    std::optional<std::int32_t> student)
 {
     constexpr std::size_t mostCandidates = 3;

@@ -30,7 +30,7 @@ struct Reading {
 // Each block's variant: of those its lines state (the three stated most)
 // and the student's, the one whose protocol agrees with most of its
 // lines, the student's of equals; so one mistyped line is one finding.
-std::vector<Chosen> chooseVariants(const ProtocolShapes &templates, const Lines &report, const std::vector<Block> &blocks,
+std::vector<Chosen> chooseVariants(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks,
                                    std::optional<std::int32_t> student);
 
 // The report's variant as its protocols show it, and the findings that

@@ -2,6 +2,7 @@
 #include "check/Check.h"
 #include "check/Csv.h"
 #include "check/Lines.h"
+#include "check/ReportLines.h"
 #include "check/Templates.h"
 #include "check/Grading.h"
 #include "documents/Document.h"
@@ -116,13 +117,17 @@ TEST(ReportLines, SplitAtEveryKindOfLineEndAndLoseTrailingBlanks)
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\rb\r", {"a", "b"}},
         {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\r\r\n\n\rb \r", {"a", "", "", "", "b"}},
         {"a \t\n  b  \n\t\n", {"a", "  b", ""}},
         {"", {}},
         {"\n", {""}},
     };
     for (const auto &[text, lines] : cases) {
-        const std::vector<std::string_view> split = reportLines(text);
-        EXPECT_EQ(std::vector<std::string>(split.begin(), split.end()), lines) << text;
+        const ReportLines split(text);
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < split.size(); ++i)
+            found.emplace_back(split[i]);
+        EXPECT_EQ(found, lines) << text;
     }
 }
 
