@@ -41,21 +41,49 @@ ReportLines::ReportLines(std::string_view text) : text_(text)
 {
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::bad_alloc();
-    // As many as there are line ends, counted first: grown one by one, the
-    // starts took up to twice their room.
-    starts_.reserve(lineEnds(text) + 2);
-    starts_.push_back(0);
+    // As many as there are line ends, counted first (grown one by one, the
+    // starts took up to twice their room), but for a text of lines shorter
+    // than four bytes on average, which is one of empty lines in runs, or
+    // grows its room as it goes.
+    starts_.reserve(std::min(lineEnds(text), text.size() / 4) + 2);
+    // The lines of blanks at most before the line read, from the first.
+    std::size_t blanks = 0;
+    const auto endRun = [&] {
+        if (blanks >= fewestInARun) {
+            // Its first line's slot stands for the run; the others were not kept.
+            starts_.resize(starts_.size() - fewestInARun + 1);
+            const std::size_t before = runs_.empty() ? 0 : runs_.back().shift;
+            runs_.push_back({size_ - blanks, blanks, before + blanks - 1});
+        }
+        blanks = 0;
+    };
     // The next CR and LF, each found again only once passed.
     std::size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
     while (start < text.size()) {
         const std::size_t end = std::min({cr, lf, text.size()});
+        const bool blankLine = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                           text.begin() + static_cast<std::ptrdiff_t>(end), isBlank);
+        if (!blankLine)
+            endRun();
+        if (!blankLine || ++blanks <= fewestInARun)
+            starts_.push_back(static_cast<std::uint32_t>(start));
+        ++size_;
         start = end == text.size() ? end : end + (end == cr && lf == end + 1 ? 2 : 1);
-        starts_.push_back(static_cast<std::uint32_t>(start));
         if (cr < start)
             cr = text.find('\r', start);
         if (lf < start)
             lf = text.find('\n', start);
     }
+    endRun();
+    starts_.push_back(static_cast<std::uint32_t>(text.size()));
+}
+
+std::size_t ReportLines::slotAfterRuns(std::size_t line) const
+{
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), line,
+                                        [](std::size_t at, const BlankRun &run) { return at < run.line; });
+    const BlankRun &run = *(after - 1); // the last that begins at the line or before it
+    return line < run.line + run.count ? blank : line - run.shift;
 }
 
 ShapedLines::ShapedLines(const ProtocolShapes &templates, const ReportLines &report)

@@ -25,10 +25,13 @@ public:
     // of the largest size converted to UTF-8), so a line's start is 32 bits.
     explicit ReportLines(std::string_view text);
 
-    std::size_t size() const { return starts_.size() - 1; }
+    std::size_t size() const { return size_; }
     std::string_view operator[](std::size_t line) const
     {
-        std::string_view text = text_.substr(starts_[line], starts_[line + 1] - starts_[line]);
+        const std::size_t slot = slotOf(line);
+        if (slot == blank)
+            return {};
+        std::string_view text = text_.substr(starts_[slot], starts_[slot + 1] - starts_[slot]);
         // A line holds no CR or LF but the one, or the two, that end it.
         if (text.ends_with('\n'))
             text.remove_suffix(1);
@@ -43,17 +46,41 @@ public:
     // bare LF: most of a report's lines, as the program writes them.
     bool holds(std::size_t line, std::string_view text) const
     {
-        const std::string_view raw = text_.substr(starts_[line], starts_[line + 1] - starts_[line]);
-        if (raw.size() == text.size() + 1 && raw.back() == '\n' && (text.empty() || !isBlank(text.back())))
-            return raw.starts_with(text);
+        const std::size_t slot = slotOf(line);
+        if (slot != blank) {
+            const std::string_view raw = text_.substr(starts_[slot], starts_[slot + 1] - starts_[slot]);
+            if (raw.size() == text.size() + 1 && raw.back() == '\n' && (text.empty() || !isBlank(text.back())))
+                return raw.starts_with(text);
+        }
         return (*this)[line] == text;
     }
 
 private:
+    // A run of this many empty lines or more (of blanks and tabs at most)
+    // takes one slot: 200 MiB of empty lines would else take 800 MiB.
+    static constexpr std::size_t fewestInARun = 32;
+    struct BlankRun {
+        std::size_t line;  // its first
+        std::size_t count; // of lines
+        std::size_t shift; // from a line after it to its slot: the lines of this run and those before but one each
+    };
+    static constexpr std::size_t blank = static_cast<std::size_t>(-1);
+
     static bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+    // The line's slot in starts_, or blank for a line of a run.
+    std::size_t slotOf(std::size_t line) const
+    {
+        if (runs_.empty() || line < runs_.front().line)
+            return line;
+        return slotAfterRuns(line);
+    }
+    std::size_t slotAfterRuns(std::size_t line) const;
+
     std::string_view text_;
-    std::vector<std::uint32_t> starts_; // each line's first byte, and the text's end
+    std::size_t size_ = 0;
+    std::vector<std::uint32_t> starts_; // each line's first byte or its run's, and the text's end
+    std::vector<BlankRun> runs_;
 };
 
 // A report's lines with their shapes, for a stage that walks forward through

@@ -145,6 +145,9 @@ LineShape ProtocolShapes::shapeOf(std::string_view line) const
 
 const ProtocolShapes::Signpost *ProtocolShapes::signpost(const LineShape &shape) const
 {
+    // No look-up for the lines too short to be one: empty lines, short headings.
+    if (shape.shapeLength < shortestSignpost)
+        return nullptr;
     const auto it = signposts.find(shape.shape);
     return it == signposts.end() || protocols[it->second.protocol].shapes[it->second.position].shapeLength
                                         != shape.shapeLength

@@ -131,6 +131,37 @@ TEST(ReportLines, SplitAtEveryKindOfLineEndAndLoseTrailingBlanks)
     }
 }
 
+// Runs of empty lines, long enough to be kept as one, between lines, at the
+// start and at the end, with blanks and CR LF in them, beside runs a line
+// too short: every line reads as it stands, and is the text it holds.
+TEST(ReportLines, ReadEveryLineOfLongRunsOfEmptyLines)
+{
+    std::string text;
+    std::vector<std::string> lines;
+    const auto add = [&](std::string_view line, std::string_view written, std::size_t times = 1) {
+        for (std::size_t i = 0; i < times; ++i) {
+            text += written;
+            lines.emplace_back(line);
+        }
+    };
+    add("", "\n", 40);
+    add("a", "a\n");
+    add("", " \t\r\n", 33);
+    add("", "\r", 31);
+    add("  b", "  b \r\n");
+    add("", "\n", 32);
+    add("c", "c\n");
+    add("", "\n", 100);
+    add("d", "d");
+    const ReportLines split(text);
+    ASSERT_EQ(split.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(split[i], lines[i]) << "line " << i + 1;
+        EXPECT_TRUE(split.holds(i, lines[i])) << "line " << i + 1;
+        EXPECT_FALSE(split.holds(i, lines[i] + "x")) << "line " << i + 1;
+    }
+}
+
 // What a file that is no text is said to be, in the console and the page
 // alike: it names the documents that are read.
 const std::string notText = documentTrouble::notText();

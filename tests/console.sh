@@ -173,14 +173,15 @@ expect 2 - "^cryptolab: /dev/zero: is neither a text file nor a document of thos
 # A report the memory cannot hold is one trouble, and the next is checked.
 # (AddressSanitizer reserves more address space than the limit allows.)
 if [ -z "${ASAN_OPTIONS:-}" ]; then
-    yes '' | head -c 300000000 >"$work/empty-lines.txt"
-    (ulimit -v 1200000; "$cryptolab" --check --variant 104 "$work/empty-lines.txt" "$work/right.txt") \
+    # Lines of one letter: each is kept as 4 bytes beside its 2.
+    yes x | head -c 300000000 >"$work/short-lines.txt"
+    (ulimit -v 800000; "$cryptolab" --check --variant 104 "$work/short-lines.txt" "$work/right.txt") \
         >"$work/out" 2>"$work/err"
     status=$?
-    [ "$status" -eq 2 ] && grep -qx "cryptolab: $work/empty-lines.txt: is too large for the memory this computer has left" \
+    [ "$status" -eq 2 ] && grep -qx "cryptolab: $work/short-lines.txt: is too large for the memory this computer has left" \
         "$work/err" && grep -q 'right.txt: variant 104' "$work/out" && pass ||
         fail "a report past the memory: exit $status, $(cat "$work/err")"
-    rm -f "$work/empty-lines.txt"
+    rm -f "$work/short-lines.txt"
 fi
 # The window's saved log of 10,000 DES clicks, 52 MB, checks as right.
 "$cryptolab" $(printf 'des %.0s' {1..10000}) >"$work/saved.txt"
