@@ -142,12 +142,29 @@ private:
     void checkBlocks(const std::vector<Block> &blocks, const std::vector<Chosen> &chosen)
     {
         Generator state;
-        EarlierDraws earlier;
         for (std::size_t b = 0; b < blocks.size(); ++b)
-            checkBlock(blocks[b], chosen[b].variant, b + 1 == blocks.size(), state, earlier);
+            checkBlock(blocks[b], chosen[b].variant, b + 1 == blocks.size(), state);
     }
 
-    void checkBlock(const Block &block, std::int32_t variant, bool last, Generator &state, EarlierDraws &earlier)
+    // The blocks before by the numbers of their draws, those as printed
+    // worked out first: only when a block's draws are searched for, which
+    // most reports never need.
+    EarlierDraws &earlier()
+    {
+        for (const auto &[block, start] : printedBehind_) {
+            const ProtocolTraits &traits = traitsOf(*block);
+            std::vector<std::size_t> shown(block->end - block->begin);
+            for (std::size_t p = 0; p < shown.size(); ++p)
+                shown[p] = block->begin + p;
+            const ShapeAt shapeAt = [&](std::size_t line) { return templates_.shapeOf(lines_[line]); };
+            if (const std::uint64_t signature = drawSignature(*block, traits, shown, shapeAt))
+                earlier_.try_emplace(signature, Earlier{block->begin, start});
+        }
+        printedBehind_.clear();
+        return earlier_;
+    }
+
+    void checkBlock(const Block &block, std::int32_t variant, bool last, Generator &state)
     {
         const Command &command = *templates_.commands[block.protocol];
         const ProtocolTraits &traits = *command.traits;
@@ -156,14 +173,8 @@ private:
         trimEnd(run, block, last);
         if (printedAsIs(run, block)) {
             // The protocol as the program prints it: nothing to report.
-            if (!traits.draws.empty()) {
-                std::vector<std::size_t> shown(run.lines.size());
-                for (std::size_t p = 0; p < shown.size(); ++p)
-                    shown[p] = block.begin + p;
-                const ShapeAt shapeAt = [&](std::size_t line) { return templates_.shapeOf(lines_[line]); };
-                if (const std::uint64_t signature = drawSignature(block, traits, shown, shapeAt))
-                    earlier.try_emplace(signature, Earlier{block.begin, run.start});
-            }
+            if (!traits.draws.empty())
+                printedBehind_.push_back({&block, run.start});
             state = run.after;
             return;
         }
@@ -189,7 +200,7 @@ private:
         constexpr std::size_t drawsThatMoved = 2;
         if (draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present)) {
             if (std::optional<DrawsFound> moved =
-                    findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier, fresh_)) {
+                    findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier(), fresh_)) {
                 findings_.push_back(drawsNote(*moved, firstDrawLine(traits, shown, block.begin)));
                 run = std::move(moved->run);
                 trimEnd(run, block, last);
@@ -198,7 +209,7 @@ private:
             }
         }
         if (signature != 0)
-            earlier.try_emplace(signature, Earlier{block.begin, run.start});
+            earlier().try_emplace(signature, Earlier{block.begin, run.start});
         state = run.after;
         wordAlignment(block, traits, run, alignment, shown, variant, found);
     }
@@ -206,12 +217,7 @@ private:
     // Whether the block's lines are the protocol's as the program prints them.
     bool printedAsIs(const Run &run, const Block &block) const
     {
-        if (run.lines.size() != block.end - block.begin)
-            return false;
-        for (std::size_t p = 0; p < run.lines.size(); ++p)
-            if (!lines_.holds(block.begin + p, run.lines[p]))
-                return false;
-        return true;
+        return run.lines.size() == block.end - block.begin && lines_.holds(block.begin, run.lines);
     }
 
     // A report that ends with a protocol may lose the empty lines it ends with.
@@ -336,6 +342,8 @@ private:
     FreshStarts fresh_{templates_};
     const ReportLines &lines_;
     ShapedLines blockLines_{templates_, lines_}; // of the blocks not as printed
+    EarlierDraws earlier_;
+    std::vector<std::pair<const Block *, Generator>> printedBehind_; // not yet in earlier_
     const CheckOptions &options_;
     std::vector<Finding> findings_;
 };

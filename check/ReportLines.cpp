@@ -1,51 +1,19 @@
 #include "ReportLines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
-
-namespace {
-
-// How many times c stands in text, counted a run of 240 bytes at a time in
-// a byte each, which the compiler does sixteen bytes a step: std::count's
-// count of 64 bits unpacks every step's sixteen to them, at twice the cost.
-std::size_t countOf(std::string_view text, char c)
-{
-    constexpr std::size_t run = 240; // 15 x 16: no byte counts past 255
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += run) {
-        const std::string_view piece = text.substr(at, run);
-        std::uint8_t inPiece = 0;
-        for (const char byte : piece)
-            inPiece = static_cast<std::uint8_t>(inPiece + (byte == c ? 1 : 0));
-        count += inPiece;
-    }
-    return count;
-}
-
-// How many line ends the text has, CR LF counted once.
-std::size_t lineEnds(std::string_view text)
-{
-    const std::size_t feeds = countOf(text, '\n');
-    if (text.find('\r') == std::string_view::npos)
-        return feeds;
-    std::size_t returns = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        returns += text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n') ? 1 : 0;
-    return feeds + returns;
-}
-
-} // namespace
 
 ReportLines::ReportLines(std::string_view text) : text_(text)
 {
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::bad_alloc();
-    // As many as there are line ends, counted first (grown one by one, the
-    // starts took up to twice their room), but for a text of lines shorter
-    // than four bytes on average, which is one of empty lines in runs, or
-    // grows its room as it goes.
-    starts_.reserve(std::min(lineEnds(text), text.size() / 4) + 2);
+    // Room for a line every four bytes, which a text of shorter lines passes
+    // only as one of empty lines in runs, or grows as it goes: grown one by
+    // one from the start, the starts took up to twice their room. What is
+    // not taken is given back at the end.
+    starts_.reserve(text.size() / 4 + 2);
     // The lines of blanks at most before the line read, from the first.
     std::size_t blanks = 0;
     const auto endRun = [&] {
@@ -58,24 +26,61 @@ ReportLines::ReportLines(std::string_view text) : text_(text)
         blanks = 0;
     };
     // The next CR and LF, each found again only once passed.
-    std::size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
-    while (start < text.size()) {
-        const std::size_t end = std::min({cr, lf, text.size()});
-        const bool blankLine = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
-                                           text.begin() + static_cast<std::ptrdiff_t>(end), isBlank);
-        if (!blankLine)
-            endRun();
-        if (!blankLine || ++blanks <= fewestInARun)
-            starts_.push_back(static_cast<std::uint32_t>(start));
+    const char *const begin = text.data(), *const stop = begin + text.size();
+    const auto next = [stop](const char *from, char c) {
+        const void *found = std::memchr(from, c, static_cast<std::size_t>(stop - from));
+        return found ? static_cast<const char *>(found) : stop;
+    };
+    const char *cr = next(begin, '\r'), *lf = next(begin, '\n');
+    for (const char *start = begin; start < stop;) {
+        const char *const end = std::min(cr, lf);
+        const char *first = start; // the first byte other than a blank
+        while (first < end && isBlank(*first))
+            ++first;
+        if (first != end) {
+            if (blanks != 0)
+                endRun();
+            starts_.push_back(static_cast<std::uint32_t>(start - begin));
+        } else if (++blanks <= fewestInARun) {
+            starts_.push_back(static_cast<std::uint32_t>(start - begin));
+        }
         ++size_;
-        start = end == text.size() ? end : end + (end == cr && lf == end + 1 ? 2 : 1);
+        start = end == stop ? end : end + (end == cr && lf == end + 1 ? 2 : 1);
         if (cr < start)
-            cr = text.find('\r', start);
+            cr = next(start, '\r');
         if (lf < start)
-            lf = text.find('\n', start);
+            lf = next(start, '\n');
     }
     endRun();
     starts_.push_back(static_cast<std::uint32_t>(text.size()));
+    if (constexpr std::size_t small = 4096; starts_.capacity() > 2 * starts_.size() + small)
+        starts_.shrink_to_fit();
+}
+
+bool ReportLines::holds(std::size_t first, std::span<const std::string_view> lines) const
+{
+    if (first + lines.size() > size_)
+        return false;
+    const std::size_t from = slotOf(first), to = slotOf(first + lines.size());
+    if (from != blank && to != blank) {
+        const char *at = text_.data() + starts_[from];
+        const char *const end = text_.data() + starts_[to];
+        bool written = true;
+        for (const std::string_view line : lines) {
+            const auto size = static_cast<std::ptrdiff_t>(line.size());
+            written = end - at > size && at[size] == '\n' && std::memcmp(at, line.data(), line.size()) == 0
+                      && (line.empty() || !isBlank(line.back()));
+            if (!written)
+                break;
+            at += size + 1;
+        }
+        if (written)
+            return at == end;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!holds(first + i, lines[i]))
+            return false;
+    return true;
 }
 
 std::size_t ReportLines::slotAfterRuns(std::size_t line) const

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
         const std::size_t slot = slotOf(line);
         if (slot == blank)
             return {};
-        std::string_view text = text_.substr(starts_[slot], starts_[slot + 1] - starts_[slot]);
+        std::string_view text(text_.data() + starts_[slot], starts_[slot + 1] - starts_[slot]);
         // A line holds no CR or LF but the one, or the two, that end it.
         if (text.ends_with('\n'))
             text.remove_suffix(1);
@@ -48,12 +49,17 @@ public:
     {
         const std::size_t slot = slotOf(line);
         if (slot != blank) {
-            const std::string_view raw = text_.substr(starts_[slot], starts_[slot + 1] - starts_[slot]);
+            const std::string_view raw(text_.data() + starts_[slot], starts_[slot + 1] - starts_[slot]);
             if (raw.size() == text.size() + 1 && raw.back() == '\n' && (text.empty() || !isBlank(text.back())))
                 return raw.starts_with(text);
         }
         return (*this)[line] == text;
     }
+
+    // Whether the lines from first on are these, one for one, told
+    // from the bytes at once where the text is as the program writes it
+    // (each line ended by LF, no blank at its end), else line by line.
+    bool holds(std::size_t first, std::span<const std::string_view> lines) const;
 
 private:
     // A run of this many empty lines or more (of blanks and tabs at most)

@@ -160,6 +160,30 @@ TEST(ReportLines, ReadEveryLineOfLongRunsOfEmptyLines)
         EXPECT_TRUE(split.holds(i, lines[i])) << "line " << i + 1;
         EXPECT_FALSE(split.holds(i, lines[i] + "x")) << "line " << i + 1;
     }
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    EXPECT_TRUE(split.holds(0, views));
+    EXPECT_TRUE(split.holds(41, std::span(views).subspan(41, 70)));
+    views[80] = "x";
+    EXPECT_FALSE(split.holds(41, std::span(views).subspan(41, 70)));
+}
+
+// Stretches of lines told at once from the bytes, and line by line where the
+// bytes are not as the program writes them: the same answers.
+TEST(ReportLines, HoldAStretchOfLines)
+{
+    const ReportLines split("a\nb\n\nc \r\nd\n\ne");
+    using Stretch = std::vector<std::string_view>;
+    const struct {
+        std::size_t first;
+        Stretch lines;
+        bool held;
+    } cases[] = {
+        {0, {"a", "b", ""}, true},          {1, {"b", "", "c", "d"}, true}, {4, {"d", "", "e"}, true},
+        {0, {"a", "b", "", "c ", "d"}, false}, {0, {"a", "b "}, false},     {5, {"", "e", ""}, false},
+        {0, {"a", "c"}, false},              {6, {}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(split.holds(c.first, c.lines), c.held) << c.first << ", " << c.lines.size() << " lines";
 }
 
 // What a file that is no text is said to be, in the console and the page
