@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AlikeShapes.h"
-#include "Lines.h"
+#include "Likeness.h"
 
 #include <cstddef>
 #include <cstdint>

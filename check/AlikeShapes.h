@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lines.h"
+#include "Likeness.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include "Align.h"
+#include "Likeness.h"
 #include "Lines.h"
 #include "Templates.h"
 #include "Blocks.h"

@@ -72,8 +72,6 @@ private:
     };
     static constexpr std::size_t blank = static_cast<std::size_t>(-1);
 
-    static bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
     // The line's slot in starts_, or blank for a line of a run.
     std::size_t slotOf(std::size_t line) const
     {
