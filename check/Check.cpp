@@ -248,45 +248,52 @@ private:
         return nullptr;
     }
 
+    // The finding of a line of the protocol that the report shows at at,
+    // if any: a draw's line judged by its own rule (the number may be
+    // another right draw), or when a line it follows from changed.
+    void keptLine(std::size_t at, const Step &step, std::string_view want, const ProtocolTraits &traits, const Run &run,
+                  const std::vector<std::size_t> &shown, std::int32_t variant)
+    {
+        const std::string_view got = lines_[at];
+        const DrawLine *draw = drawAt(traits, step.expected);
+        const bool followedChanged = draw && draw->followsFrom != draw->position && shown[draw->followsFrom] != none
+                                     && lines_[shown[draw->followsFrom]] != run.lines[draw->followsFrom];
+        if (step.likeness == Likeness::Same && !followedChanged)
+            return;
+        if (draw && (step.likeness == Likeness::OtherNumbers || followedChanged)) {
+            const std::function<std::optional<std::string_view>(std::size_t)> foundAt =
+                [&](std::size_t position) -> std::optional<std::string_view> {
+                if (position >= shown.size() || shown[position] == none)
+                    return {};
+                return lines_[shown[position]];
+            };
+            const LineJudgement judgement = draw->judge({variant, want, got, foundAt});
+            if (!judgement.right)
+                say(at, LineFinding::WrongNumber,
+                    wrongLine(judgement.expected.empty() ? want : judgement.expected, got, judgement.why));
+            else if (step.likeness == Likeness::OtherWords)
+                otherWords(at, want, got);
+            return;
+        }
+        if (step.likeness == Likeness::OtherNumbers)
+            say(at, LineFinding::WrongNumber, wrongLine(want, got, {}));
+        else if (step.likeness == Likeness::OtherWords)
+            otherWords(at, want, got);
+    }
+
     // The findings of a block, in words, from its alignment with the
     // protocol: numbers are graded, words are not.
     void wordAlignment(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
                        const std::vector<std::size_t> &shown, std::int32_t variant, const Lines &found)
     {
-        const std::function<std::optional<std::string_view>(std::size_t)> foundAt =
-            [&](std::size_t position) -> std::optional<std::string_view> {
-            if (position >= shown.size() || shown[position] == none)
-                return {};
-            return lines_[shown[position]];
-        };
         const std::size_t end = std::max(block.begin, block.end - 1); // the last line, where a line at the end is missing
         for (const Step &step : alignment.steps) {
             const std::size_t at = std::min(block.begin + step.found, end);
             const std::string_view want = run.lines[std::min(step.expected, run.lines.size() - 1)];
             switch (step.edit) {
-            case Edit::Kept: {
-                const std::string_view got = lines_[at];
-                const DrawLine *draw = drawAt(traits, step.expected);
-                const bool followedChanged = draw && draw->followsFrom != draw->position
-                                             && shown[draw->followsFrom] != none
-                                             && lines_[shown[draw->followsFrom]] != run.lines[draw->followsFrom];
-                if (step.likeness == Likeness::Same && !followedChanged)
-                    break;
-                if (draw && (step.likeness == Likeness::OtherNumbers || followedChanged)) {
-                    const LineJudgement judgement = draw->judge({variant, want, got, foundAt});
-                    if (!judgement.right)
-                        say(at, LineFinding::WrongNumber,
-                            wrongLine(judgement.expected.empty() ? want : judgement.expected, got, judgement.why));
-                    else if (step.likeness == Likeness::OtherWords)
-                        otherWords(at, want, got);
-                    break;
-                }
-                if (step.likeness == Likeness::OtherNumbers)
-                    say(at, LineFinding::WrongNumber, wrongLine(want, got, {}));
-                else if (step.likeness == Likeness::OtherWords)
-                    otherWords(at, want, got);
+            case Edit::Kept:
+                keptLine(at, step, want, traits, run, shown, variant);
                 break;
-            }
             case Edit::Missing:
                 if (run.shapes[step.expected].blank())
                     say(at, LineFinding::MissingEmptyLine, tr("an empty line of the protocol is missing here"));

@@ -1,5 +1,30 @@
 #include "Csv.h"
 
+namespace {
+
+// A quote never closed would take every line after its own: the record
+// begun at that line is said broken, and the text is read again from the
+// line after it.
+void readAfterOpenQuote(std::string_view text, char delimiter, std::size_t begun, std::vector<CsvRecord> &records)
+{
+    std::size_t after = 0; // where the line after the record's first begins
+    for (std::size_t l = 0; l < begun && after != std::string_view::npos; ++l) {
+        const std::size_t end = text.find('\n', after);
+        after = end == std::string_view::npos ? end : end + 1;
+    }
+    records.push_back({{}, begun, true, {}});
+    if (after == std::string_view::npos)
+        return;
+    for (CsvRecord &later : csvRecords(text.substr(after), delimiter)) {
+        later.line += begun;
+        for (CsvRecord::Span &span : later.spans)
+            span = {span.begin + after, span.end + after};
+        records.push_back(std::move(later));
+    }
+}
+
+} // namespace
+
 std::vector<CsvRecord> csvRecords(std::string_view text, char delimiter)
 {
     std::vector<CsvRecord> records;
@@ -43,24 +68,7 @@ std::vector<CsvRecord> csvRecords(std::string_view text, char delimiter)
         record.spans.back().end = i + 1;
     }
     if (quoted) {
-        // A quote never closed would take every line after its own: the
-        // record is said broken, and the text is read again from the line
-        // after the one it began on.
-        const std::size_t begun = record.line;
-        std::size_t after = 0; // where the line after the record's first begins
-        for (std::size_t l = 0; l < begun && after != std::string_view::npos; ++l) {
-            const std::size_t end = text.find('\n', after);
-            after = end == std::string_view::npos ? end : end + 1;
-        }
-        records.push_back({{}, begun, true, {}});
-        if (after != std::string_view::npos) {
-            for (CsvRecord &later : csvRecords(text.substr(after), delimiter)) {
-                later.line += begun;
-                for (CsvRecord::Span &span : later.spans)
-                    span = {span.begin + after, span.end + after};
-                records.push_back(std::move(later));
-            }
-        }
+        readAfterOpenQuote(text, delimiter, record.line, records);
         return records;
     }
     if (any || !record.fields.back().empty())
