@@ -45,7 +45,7 @@ ReportLines::ReportLines(std::string_view text) : text_(text)
             starts_.push_back(static_cast<std::uint32_t>(start - begin));
         }
         ++size_;
-        start = end == stop ? end : end + (end == cr && lf == end + 1 ? 2 : 1);
+        start = end == stop ? end : end + (end == cr && end + 1 < stop && end[1] == '\n' ? 2 : 1);
         if (cr < start)
             cr = next(start, '\r');
         if (lf < start)
