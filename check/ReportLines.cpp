@@ -9,12 +9,12 @@ ReportLines::ReportLines(std::string_view text) : text_(text)
 {
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::bad_alloc();
-    // Room for a line every four bytes, which a text of shorter lines passes
-    // only as one of empty lines in runs, or grows as it goes: grown one by
-    // one from the start, the starts took up to twice their room. What is
-    // not taken is given back at the end.
+    // Room for a line in every four bytes, taken at once: grown one by one,
+    // the starts took up to twice their room. A text of shorter lines grows
+    // it as it goes; one of empty lines in runs takes far less, and what is
+    // left over is given back at the end.
     starts_.reserve(text.size() / 4 + 2);
-    // The lines of blanks at most before the line read, from the first.
+    // How many lines of nothing but blanks stand just before the line read.
     std::size_t blanks = 0;
     const auto endRun = [&] {
         if (blanks >= fewestInARun) {
