@@ -91,18 +91,15 @@ std::size_t ReportLines::slotAfterRuns(std::size_t line) const
     return line < run.line + run.count ? blank : line - run.shift;
 }
 
-ShapedLines::ShapedLines(const ProtocolShapes &templates, const ReportLines &report)
-    : templates_(templates), report_(report)
-{
-    // Room for the stretches of a few protocols at once, so that a report's
-    // first lines are not copied as the room grows.
-    constexpr std::size_t room = 512;
-    text_.reserve(std::min(room, report.size()));
-    shapes_.reserve(text_.capacity());
-}
-
 void ShapedLines::reach(std::size_t last)
 {
+    // Room for the stretches of a few protocols at once, so that a report's
+    // first lines are not copied as the room grows; taken only when a
+    // stretch is first asked for, as most reports' blocks need none.
+    if (constexpr std::size_t room = 512; text_.capacity() == 0) {
+        text_.reserve(std::min(room, report_.size()));
+        shapes_.reserve(text_.capacity());
+    }
     for (std::size_t line = first_ + text_.size(); line < last; ++line) {
         text_.push_back(report_[line]);
         shapes_.push_back(templates_.shapeOf(text_.back()));

@@ -94,7 +94,7 @@ private:
 // worked out again.
 class ShapedLines {
 public:
-    ShapedLines(const ProtocolShapes &templates, const ReportLines &report);
+    ShapedLines(const ProtocolShapes &templates, const ReportLines &report) : templates_(templates), report_(report) {}
 
     std::size_t size() const { return report_.size(); }
 

@@ -5,9 +5,7 @@
 #include "text/Utf16.h"
 #include "text/Windows1251.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
 
 namespace {
