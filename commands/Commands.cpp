@@ -16,17 +16,18 @@ namespace {
 
 constexpr CommandTable commands = {{
     {"DES", "des", N_("the toy DES cipher on a 32-bit block"), desProtocolLines,
-     [](Log &log, Generator &, std::int32_t variant) { desDemonstration(log, variant); }, &desTraits},
+     [](Log &log, Generator &, std::int32_t variant) { desDemonstration(log, variant); }, &desTraits,
+     [](const Generator &, std::int32_t variant) { return explainDes(variant); }},
     {"RSA", "rsa", N_("setting up an RSA key pair"), rsaProtocolLines,
      [](Log &log, Generator &generator, std::int32_t variant) {
          rsaDemonstration(log, generator, variant);
      },
-     &rsaTraits},
+     &rsaTraits, [](const Generator &generator, std::int32_t variant) { return explainRsa(variant, generator); }},
     {"Эль-Гаммаля", "elgamal", N_("choosing the ElGamal numbers"), elGamalProtocolLines,
      [](Log &log, Generator &generator, std::int32_t) {
          elGamalDemonstration(log, generator);
      },
-     &elGamalTraits},
+     &elGamalTraits, [](const Generator &generator, std::int32_t) { return explainElGamal(generator); }},
 }};
 
 } // namespace
@@ -34,6 +35,17 @@ constexpr CommandTable commands = {{
 const CommandTable &programCommands()
 {
     return commands;
+}
+
+void runCommand(const Command &command, Log &log, Generator &generator, std::int32_t variant, bool explained)
+{
+    if (!explained || !command.explain) {
+        command.run(log, generator, variant);
+        return;
+    }
+    const Explanation explanation = command.explain(generator, variant);
+    ExplainingLog explaining(log, explanation);
+    command.run(explaining, generator, variant);
 }
 
 const Command *findCommand(const CommandTable &table, std::string_view name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Protocol.h"
+#include "explain/Explanation.h"
 #include "pubkey/Rsa.h"
 
 #include <array>
@@ -69,7 +70,15 @@ struct Command {
     // What a checker of reports must know of the protocol; none for a
     // command whose protocols are not checked.
     const ProtocolTraits *traits = nullptr;
+    // How each number of the protocol that run appends for the variant
+    // follows, the generator as the run will find it; none for a command
+    // without explanations.
+    Explanation (*explain)(const Generator &generator, std::int32_t variant) = nullptr;
 };
+
+// Runs the command as its run does; explained, each protocol line is
+// followed by the lines that explain it (explain/Explanation.h).
+void runCommand(const Command &command, Log &log, Generator &generator, std::int32_t variant, bool explained);
 
 using CommandTable = std::array<Command, 3>;
 

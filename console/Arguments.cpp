@@ -151,6 +151,7 @@ constexpr auto applyOutput = applyFile<&ConsoleRequest::output, outputName>;
 
 constexpr auto applyCrlf = applyFlag<&ConsoleRequest::crlf>;
 constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
+constexpr auto applyExplain = applyFlag<&ConsoleRequest::explained>;
 constexpr auto applyProblemsOnly = applyFlag<&ConsoleRequest::problemsOnly>;
 constexpr auto applyCheck = applyAction<ConsoleRequest::Action::Check>;
 constexpr auto applyKeyTable = applyAction<ConsoleRequest::Action::Table>;
@@ -159,7 +160,7 @@ constexpr auto applyVersion = applyAction<ConsoleRequest::Action::Version>;
 
 // Every option, by name: the rules on which go together ask for them so.
 enum class OptionId {
-    Encoding, Variant, Variants, Crlf, Check, Roster, Require, ProblemsOnly, Max, Xlsx, Moodle, Output, Table, Csv,
+    Encoding, Variant, Variants, Crlf, Explain, Check, Roster, Require, ProblemsOnly, Max, Xlsx, Moodle, Output, Table, Csv,
     Help, Version
 };
 
@@ -172,6 +173,7 @@ struct Option {
     // the student's variant and the range of variants.
     std::string_view help;
     Failure (*apply)(ConsoleRequest &request, const CommandTable &table, std::string_view value);
+    std::string_view shortName = {}; // "-e", for an option that has one
 };
 
 // Every option of the console, in the order of the help.
@@ -184,6 +186,9 @@ constexpr Option options[] = {
      N_("every variant from FROM to TO, each from a fresh start;\nwith more than one variant in all (a repeated --variant\ngives more too), each block is headed by a line naming it"),
      applyVariantRange},
     {OptionId::Crlf, "--crlf", "", "", N_("end every line with CR LF, for Windows programs such as\nNotepad or Word"), applyCrlf},
+    {OptionId::Explain, "--explain", "", "",
+     N_("after each line with a computed number, lines that show\nhow it follows, each beginning with \"# \""),
+     applyExplain, "-e"},
     {OptionId::Check, "--check", "", "",
      N_("check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
      "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}{documents}"),
@@ -236,7 +241,7 @@ std::string optionList()
 const Option *findOption(std::string_view name)
 {
     const auto option = std::find_if(std::begin(options), std::end(options),
-                                     [name](const Option &o) { return o.name == name; });
+                                     [name](const Option &o) { return o.name == name || (!o.shortName.empty() && o.shortName == name); });
     return option == std::end(options) ? nullptr : option;
 }
 
@@ -251,6 +256,8 @@ Failure checkCombination(const ConsoleRequest &request, std::span<const Option *
     };
     if (has(OptionId::Check) && has(OptionId::Table))
         return UsageError{tr("options '--check' and '--table' do not go together")};
+    if (has(OptionId::Explain) && request.action == ConsoleRequest::Action::Table)
+        return UsageError{tr("option '--explain' does not go with '--table'")};
     if (request.action == ConsoleRequest::Action::Check) {
         constexpr OptionId withCheck[] = {OptionId::Check,        OptionId::Variant, OptionId::Encoding,
                                           OptionId::Roster,       OptionId::Require, OptionId::ProblemsOnly,
@@ -343,7 +350,8 @@ std::string consoleHelpText(const CommandTable &table)
     text += std::string("\n") + tr("Options:") + "\n";
     constexpr std::size_t column = 22;
     for (const Option &option : options) {
-        std::string usage = "  " + std::string(option.name);
+        std::string usage = "  " + (option.shortName.empty() ? "" : std::string(option.shortName) + ", ")
+                            + std::string(option.name);
         if (!option.value.empty())
             usage += std::string("=") + (option.value == "N" ? "N" : tr(option.value.data()));
         // Padded by characters, not bytes: a translated value may be Cyrillic.

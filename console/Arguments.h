@@ -20,6 +20,7 @@ struct ConsoleRequest {
     bool encodingGiven = false; // --encoding was given: with Check, no detection
     bool crlf = false;          // end lines with CR LF instead of LF
     bool csv = false;           // the table, or the grade sheet of the reports, as CSV
+    bool explained = false;     // each protocol line followed by how its number follows
     std::vector<const Command *> commands;
     std::vector<std::string> reports; // the files to check
     std::string roster;               // with Check: the CSV file naming each report's variant

@@ -228,7 +228,7 @@ ConsoleStatus runCommands(const ConsoleRequest &request, const ConsoleStreams &s
             Generator generator;
             for (const Command *command : request.commands) {
                 try {
-                    command->run(log, generator, static_cast<std::int32_t>(variant));
+                    runCommand(*command, log, generator, static_cast<std::int32_t>(variant), request.explained);
                 } catch (const std::exception &error) {
                     // The lines before the error stay; the message follows them.
                     out.flush();

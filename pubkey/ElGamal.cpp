@@ -4,6 +4,10 @@
 #include "Numbers.h"
 #include "log/Log.h"
 
+bool elGamalExponentFits(std::int32_t S)
+{
+    return NOD(static_cast<std::uint32_t>(S), std::uint32_t{elGamalModulus - 1}) == 1;
+}
 
 void elGamalDemonstration(Log &log, Generator &generator)
 {
@@ -12,18 +16,15 @@ void elGamalDemonstration(Log &log, Generator &generator)
     log.add("Q=random(P-1) = ", generator.random(P - 1));
     log.add("Kc=random(P-1) = ", generator.random(P - 1));
 
-    const auto coprimeToBound = [](std::int32_t S) {
-        return NOD(static_cast<std::uint32_t>(S), std::uint32_t{P - 1}) == 1;
-    };
     log.add("Выбираю S1");
-    drawUntil(log, generator, P - 1, "S1", coprimeToBound);
+    drawUntil(log, generator, P - 1, "S1", elGamalExponentFits);
     log.add("Выбираю S2");
-    drawUntil(log, generator, P - 1, "S2", coprimeToBound);
+    drawUntil(log, generator, P - 1, "S2", elGamalExponentFits);
     log.add("");
     log.add("");
     log.add("");
 
-    const std::int32_t a = 564, b = 217, L = 324;
+    const std::int32_t a = 564, b = 217, L = elGamalL;
     log.add("P=", P);
     log.add("a=", a);
     log.add("b=", b);

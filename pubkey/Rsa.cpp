@@ -17,6 +17,19 @@ std::int32_t primeFrom(std::int32_t from)
 
 } // namespace
 
+KoRefusal rsaKoRefusal(std::int32_t draw, std::int32_t P, std::int32_t Q, std::int32_t Y)
+{
+    if (draw == P)
+        return KoRefusal::EqualsP;
+    if (draw == Q)
+        return KoRefusal::EqualsQ;
+    if (draw <= 1)
+        return KoRefusal::NotAboveOne;
+    if (NOD(static_cast<std::uint32_t>(draw), static_cast<std::uint32_t>(Y)) != 1)
+        return KoRefusal::SharesDivisor;
+    return KoRefusal::None;
+}
+
 RsaNumbers rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
 {
     log.add("L=", L);
@@ -36,11 +49,9 @@ RsaNumbers rsaDemonstration(Log &log, Generator &generator, std::int32_t L)
     const std::int32_t Y = wrappingMul(P - 1, Q - 1);
     log.add("Y=(P-1)*(Q-1)=", Y);
 
-    // Ko must differ from both primes, exceed 1 and be coprime with Y.
     log.add("Генерируем случайное Ko, пока не выполнятся условия RSA");
     const CountedDraw Ko = drawUntil(log, generator, Y, "Ko", [&](std::int32_t draw) {
-        return draw != P && draw != Q && draw > 1
-               && NOD(static_cast<std::uint32_t>(draw), static_cast<std::uint32_t>(Y)) == 1;
+        return rsaKoRefusal(draw, P, Q, Y) == KoRefusal::None;
     });
     log.add("Вычисляем Kc по алгоритму Эвклида");
     const std::int32_t Kc = Evklid(Ko.value, Y);

@@ -42,6 +42,12 @@ struct RsaLines {
 };
 inline constexpr RsaLines rsaLines{0, 9, 11, 15};
 
+// Why a draw cannot be the public exponent Ko, by the first of the example's
+// tests it fails, in their order: Ko must differ from both primes, exceed 1
+// (compared with sign) and be coprime with Y; None when it passes them all.
+enum class KoRefusal { None, EqualsP, EqualsQ, NotAboveOne, SharesDivisor };
+KoRefusal rsaKoRefusal(std::int32_t draw, std::int32_t P, std::int32_t Q, std::int32_t Y);
+
 // The numbers of one RSA protocol: the primes, the modulus, Euler's function,
 // the drawn public exponent with its count, its inverse and the message with
 // its two blocks.
