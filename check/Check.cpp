@@ -9,6 +9,7 @@
 #include "Findings.h"
 #include "Variants.h"
 #include "Titles.h"
+#include "explain/Explanation.h"
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
 #include "text/CaseFolding.h"
@@ -22,10 +23,62 @@
 
 namespace {
 
+// A report's text without its explanation lines, which are the program's own
+// words on how each number follows and are not graded, and where each line
+// kept stands in the report, so that findings name the report's own lines.
+class WithoutExplanations {
+public:
+    explicit WithoutExplanations(std::string_view text)
+    {
+        if (text.find(explanationPrefix.front()) == std::string_view::npos)
+            return; // the common case, told in one pass
+        std::size_t line = 0;
+        for (std::size_t start = 0; start < text.size(); ++line) {
+            // Lines end at LF, CR LF or CR, as ReportLines splits them.
+            std::size_t end = text.find_first_of("\r\n", start);
+            end = end == std::string_view::npos ? text.size()
+                  : text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
+                                                                                      : end + 1;
+            const std::string_view raw = text.substr(start, end - start);
+            if (isExplanationLine(raw.substr(0, raw.find_first_of("\r\n")))) {
+                explained_ = true;
+            } else {
+                kept_.append(raw);
+                numbers_.push_back(line + 1);
+            }
+            start = end;
+        }
+        lines_ = line;
+        if (!explained_) {
+            kept_.clear();
+            numbers_.clear();
+        }
+    }
+
+    bool explained() const { return explained_; }
+    std::string_view text() const { return kept_; }
+
+    // The report's number, counted from 1, of the line counted from 0 in
+    // text(); a line past the end counts on from the report's last.
+    std::size_t numberOf(std::size_t line) const
+    {
+        if (!explained_)
+            return line + 1;
+        return line < numbers_.size() ? numbers_[line] : lines_ + (line - numbers_.size()) + 1;
+    }
+
+private:
+    bool explained_ = false;
+    std::string kept_;
+    std::vector<std::size_t> numbers_;
+    std::size_t lines_ = 0;
+};
+
 class OneReport {
 public:
-    OneReport(const ProtocolShapes &templates, ShapePairs &pairs, const ReportLines &lines, const CheckOptions &options)
-        : templates_(templates), pairs_(pairs), lines_(lines), options_(options)
+    OneReport(const ProtocolShapes &templates, ShapePairs &pairs, const ReportLines &lines,
+              const WithoutExplanations &numbers, const CheckOptions &options)
+        : templates_(templates), pairs_(pairs), lines_(lines), numbers_(numbers), options_(options)
     {
     }
 
@@ -58,6 +111,9 @@ public:
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
         result.findings = std::move(findings_);
         result.protocolProblems = problemsByBlock(blocks, result.findings);
+        for (Finding &finding : result.findings)
+            if (finding.line != 0)
+                finding.line = numbers_.numberOf(finding.line - 1);
         return result;
     }
 
@@ -202,6 +258,9 @@ private:
         if (draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present)) {
             if (std::optional<DrawsFound> moved =
                     findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier(), fresh_)) {
+                // The note names the earlier block by its line in the report.
+                if (moved->from == DrawsFound::From::EarlierBlock)
+                    moved->earlierLine = numbers_.numberOf(moved->earlierLine) - 1;
                 findings_.push_back(drawsNote(*moved, firstDrawLine(traits, shown, block.begin)));
                 run = std::move(moved->run);
                 trimEnd(run, block, last);
@@ -318,7 +377,8 @@ private:
             case Edit::Swapped:
                 say(at, LineFinding::Swapped,
                     fill(tr("lines {1} and {2} are swapped: expected {3} before {4}"),
-                         {std::to_string(at + 1), std::to_string(at + 2), quotedLine(want),
+                         {std::to_string(numbers_.numberOf(at)), std::to_string(numbers_.numberOf(at + 1)),
+                          quotedLine(want),
                           quotedLine(run.lines[step.expected + 1])}));
                 break;
             }
@@ -349,6 +409,7 @@ private:
     ShapePairs &pairs_;
     FreshStarts fresh_{templates_};
     const ReportLines &lines_;
+    const WithoutExplanations &numbers_;
     ShapedLines blockLines_{templates_, lines_}; // of the blocks not as printed
     EarlierDraws earlier_;
     std::vector<std::pair<const Block *, Generator>> printedBehind_; // not yet in earlier_
@@ -433,8 +494,9 @@ ReportCheck ReportChecker::check(std::string_view bytes, const CheckOptions &opt
         result.trouble = text.trouble();
         return result;
     }
-    const ReportLines lines(text.text());
-    return OneReport(*templates_, templates_->pairs, lines, options).run();
+    const WithoutExplanations withoutExplanations(text.text());
+    const ReportLines lines(withoutExplanations.explained() ? withoutExplanations.text() : text.text());
+    return OneReport(*templates_, templates_->pairs, lines, withoutExplanations, options).run();
 }
 
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)
