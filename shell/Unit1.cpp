@@ -123,6 +123,12 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
     auto *variant = new QAction(QStringLiteral("Вариант…"), this);
     connect(variant, &QAction::triggered, this, &TForm1::chooseVariant);
     Memo1->addContextMenuAction(variant);
+    // Off at every start: the window's protocols are the plain ones unless
+    // the student asks for the explanations.
+    explanations_ = new QAction(QStringLiteral("Пояснения"), this);
+    explanations_->setObjectName(QStringLiteral("explanations"));
+    explanations_->setCheckable(true);
+    Memo1->addContextMenuAction(explanations_);
 }
 
 void TForm1::Button1Click(QObject *)
@@ -218,7 +224,7 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 void TForm1::runCommand(std::size_t index)
 {
-    commands_[index].run(memoLog_, generator_, variant_);
+    ::runCommand(commands_[index], memoLog_, generator_, variant_, explanations_->isChecked());
 }
 
 void TForm1::dispatch(Handler handler, QObject *sender)

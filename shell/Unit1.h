@@ -13,6 +13,7 @@
 #include <string>
 
 class CommandButton;
+class QAction;
 class Generator;
 class Memo;
 
@@ -20,7 +21,9 @@ class Memo;
 // Every button runs its example synchronously; an error the example raises is
 // reported in a message box and the window goes on. Ctrl+S, or the first
 // entry of the log's context menu, saves the log to a file; the second,
-// "Вариант…", chooses the variant of the clicks after it; Ctrl+Z and the
+// "Вариант…", chooses the variant of the clicks after it; the third,
+// "Пояснения", checked, makes the clicks after it append explained
+// protocols, each number followed by how it follows; Ctrl+Z and the
 // redo keys act on the log wherever the focus is.
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -77,6 +80,7 @@ private:
     CommandButton *Button2;
     CommandButton *Button3;
 
+    QAction *explanations_;
     MemoLog memoLog_;
     Generator &generator_;
     const CommandTable &commands_;

@@ -511,10 +511,12 @@ private slots:
         QCOMPARE(actions[0]->text(), QString("Сохранить протокол…"));
         QCOMPARE(actions[0]->shortcut(), QKeySequence(QKeySequence::Save));
         QCOMPARE(actions[1]->text(), QString("Вариант…"));
-        QVERIFY(actions[2]->isSeparator());
+        QCOMPARE(actions[2]->text(), QString("Пояснения"));
+        QVERIFY(actions[2]->isCheckable() && !actions[2]->isChecked());
+        QVERIFY(actions[3]->isSeparator());
         const std::unique_ptr<QMenu> standard(memo()->createStandardContextMenu());
         QStringList own, qt;
-        for (const QAction *action : actions.mid(3))
+        for (const QAction *action : actions.mid(4))
             own.append(action->text());
         for (const QAction *action : standard->actions())
             qt.append(action->text());
@@ -572,6 +574,30 @@ private slots:
         programCommands()[1].run(log, fresh, defaultVariant);
         programCommands()[0].run(log, fresh, chosen);
         programCommands()[1].run(log, fresh, chosen);
+        QCOMPARE(memo()->toPlainText(), QString::fromStdString(log.text()));
+    }
+
+    // "Пояснения" checked, the clicks append the console's explained
+    // protocols; unchecked again, the plain ones, the draws going on.
+    void explanationsFromTheMenu()
+    {
+        const auto toggle = [this] {
+            QMenu *menu = openContextMenu(memo());
+            QVERIFY(menu);
+            menu->actions().value(2)->trigger();
+            menu->close();
+        };
+        toggle();
+        for (const char *name : {"Button1", "Button2", "Button3"})
+            QTest::mouseClick(button(name), Qt::LeftButton);
+        QCOMPARE(memo()->toPlainText(), console({"--explain", "des", "rsa", "elgamal"}));
+        toggle();
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        VectorLog log;
+        Generator fresh;
+        for (std::size_t command = 0; command < 3; ++command)
+            runCommand(programCommands()[command], log, fresh, defaultVariant, true);
+        runCommand(programCommands()[1], log, fresh, defaultVariant, false);
         QCOMPARE(memo()->toPlainText(), QString::fromStdString(log.text()));
     }
 
