@@ -46,10 +46,10 @@ private:
 // it is told of (see CMakeLists.txt), which keeps the page a third smaller
 // and faster to open; elsewhere an error would end the module.
 extern "C" bool cryptolab_run_command(const Command &command, Log &log, Generator &generator, std::int32_t variant,
-                                      std::string &error)
+                                      bool explained, std::string &error)
 {
     try {
-        command.run(log, generator, variant);
+        runCommand(command, log, generator, variant, explained);
         return true;
     } catch (const std::exception &exception) {
         error = errorReportText(exception.what());
@@ -65,9 +65,10 @@ namespace {
 // click of RSA and ElGamal draws from, as in the window.
 class Session {
 public:
-    // The lines of one click, each ended by a line break, and the error
-    // report's text when the example raised one (the lines before it stay).
-    val run(int command, int variant)
+    // The lines of one click, each ended by a line break, explained or not,
+    // and the error report's text when the example raised one (the lines
+    // before it stay).
+    val run(int command, int variant, bool explained)
     {
         JoinedLog log;
         std::string error;
@@ -77,7 +78,7 @@ public:
         else if (variant < smallestVariant || variant > largestVariant)
             error = "No variant " + std::to_string(variant);
         else
-            cryptolab_run_command(table[static_cast<std::size_t>(command)], log, generator_, variant, error);
+            cryptolab_run_command(table[static_cast<std::size_t>(command)], log, generator_, variant, explained, error);
         val result = val::object();
         result.set("lines", log.text);
         result.set("error", error);

@@ -205,7 +205,7 @@ function start(lab) {
   function click(command) {
     const variant = shownVariant();
     if (variant === null) return;
-    const result = session.run(command, variant);
+    const result = session.run(command, variant, byId('explain').checked);
     append(result.lines);
     // An error inside an example: its lines stay, its report is shown, and
     // the page goes on.

@@ -108,6 +108,22 @@ test('clicks append what the console prints for the same commands', async () => 
   }
 });
 
+test('«С пояснениями» off at the start; checked, the clicks append the console\'s explained protocols', async () => {
+  const { page, close } = await openPage();
+  const explain = page.getByRole('checkbox', { name: 'С пояснениями', exact: true });
+  assert.equal(await explain.isChecked(), false);
+  await setVariant(page, 97);
+  await explain.check();
+  for (const caption of ['DES', 'RSA', 'Эль-Гаммаля']) await button(page, caption).click();
+  await explain.uncheck();
+  await button(page, 'RSA').click();
+  const explained = cryptolab(['--variant', '97', '--explain', 'des', 'rsa', 'elgamal']).toString();
+  // The click after the box was unchecked is plain, its draws going on.
+  const lastRsa = cryptolab(['--variant', '97', 'des', 'rsa', 'elgamal', 'rsa']).toString().split('\n').slice(-21);
+  assert.equal(await logText(page), explained + lastRsa.join('\n'));
+  await close();
+});
+
 test('the keyboard: focus on DES at the start, Enter and Space, Tab through every control', async () => {
   const { page, close } = await openPage();
   await page.keyboard.press('Enter');
@@ -122,8 +138,8 @@ test('the keyboard: focus on DES at the start, Enter and Space, Tab through ever
     names.push(await page.evaluate(() => document.activeElement.getAttribute('aria-label')
                                           || document.activeElement.textContent.trim()));
   }
-  assert.deepEqual(names.slice(0, 8),
-                   ['DES', 'RSA', 'Эль-Гаммаля', 'Вариант', 'Сохранить', 'Кодировка файла', 'Копировать всё', 'Отчёты']);
+  assert.deepEqual(names.slice(0, 9), ['DES', 'RSA', 'Эль-Гаммаля', 'С пояснениями', 'Вариант', 'Сохранить',
+                                       'Кодировка файла', 'Копировать всё', 'Отчёты']);
   await close();
 });
 
