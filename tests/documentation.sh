@@ -43,4 +43,11 @@ largest=$(tr -s ' \n' ' ' <<<"$help" | grep -o 'at most [0-9]* GiB' | grep -o '[
 grep -qF "at most $largest" <<<"$manual_text" && pass || fail "the manual lacks 'at most $largest'"
 grep -qF "at most $largest" "$readme" && pass || fail "the README lacks 'at most $largest'"
 
+# Both READMEs show the explained RSA protocol as the program prints it now.
+explained=$("$cryptolab" --explain rsa)
+for file in "$readme" "$source/README.ru.md"; do
+    shown=$(awk '/cryptolab --explain rsa` (prints|выводит):/ { wanted = 1 } wanted && /^```/ { if (inside) exit; inside = 1; next } inside' "$file")
+    [ "$shown" = "$explained" ] && pass || fail "$(basename "$file") does not show what 'cryptolab --explain rsa' prints"
+done
+
 finish
