@@ -444,20 +444,22 @@ TEST(Explain, TheCheckerGradesTheProtocolLinesOfAnExplainedReport)
     EXPECT_EQ(right.clickOrder(), "DES RSA Эль-Гаммаля");
 
     // One digit of a protocol line changed: one problem, at that line of
-    // the report, explanations and all; an explanation changed: none.
+    // the report, explanations and all, also where it follows an
+    // explanation; an explanation changed: none.
     struct Edit {
         std::string_view line;
-        std::string_view from, to;
+        std::string_view from, to; // from empty: to is appended
         std::size_t problems;
     };
     const Edit edits[] = {
-        {"M2=", "", "1", 1}, {"Kc=", "", "1", 1}, {"N=P*Q=", "", "9", 1}, {"Evklid=", "243", "244", 1},
+        {"Kc=", "", "1", 1},          {"N=P*Q=", "", "9", 1},         {"Evklid=", "243", "244", 1},
+        {"R1=", "1  0", "1  1", 1},   {"M3=(M2+69)", "69", "96", 1},  {"Вычисляем Kc", "Эвклида", "Евклида", 0},
         {"# M = (97·3+127)", "= ", "= 1", 0}, {"# проверка: Ko·Kc", "= ", "= 7", 0},
     };
     for (const Edit &edit : edits) {
         std::vector<std::string> lines = run.printed;
         std::size_t at = 0;
-        while (!lines[at].starts_with(edit.line) || (edit.line == "M2=" && lines[at].find("mod") != std::string::npos))
+        while (!lines.at(at).starts_with(edit.line))
             ++at;
         if (edit.from.empty())
             lines[at] += edit.to;
@@ -469,6 +471,27 @@ TEST(Explain, TheCheckerGradesTheProtocolLinesOfAnExplainedReport)
             if (!finding.note)
                 EXPECT_EQ(finding.line, at + 1) << finding.text;
     }
+
+    // A page's layout breaks a long explanation line in two: the rest of it
+    // is the explanation's too. A protocol line after it is still graded.
+    std::vector<std::string> wrapped;
+    for (const std::string &line : run.printed) {
+        const std::size_t cut = line.rfind(' ', 60);
+        if (isExplanationLine(line) && characterCount(line) > 64 && cut > explanationPrefix.size()) {
+            wrapped.push_back(line.substr(0, cut));
+            wrapped.push_back(line.substr(cut + 1));
+        } else {
+            wrapped.push_back(line);
+        }
+    }
+    const ReportCheck rewrapped = checkReport(programCommands(), joinedLines(wrapped), options);
+    EXPECT_EQ(rewrapped.problems(), 0u) << (rewrapped.findings.empty() ? "" : rewrapped.findings.front().text);
+    std::size_t row = 0;
+    while (!wrapped.at(row).starts_with("R2="))
+        ++row;
+    wrapped[row].back() = wrapped[row].back() == '0' ? '1' : '0';
+    const ReportCheck wrong = checkReport(programCommands(), joinedLines(wrapped), options);
+    EXPECT_EQ(wrong.problems(), 1u);
 }
 
 } // namespace
