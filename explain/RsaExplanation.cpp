@@ -45,7 +45,7 @@ std::string refusal(KoRefusal why, std::int32_t draw, std::int32_t Y)
     case KoRefusal::None:
         break;
     }
-    return "не P и не Q, больше 1, НОД(Ko, Y) = 1 — подходит";
+    return joined("не P и не Q, НОД(", draw, ", ", Y, ") = 1 — подходит");
 }
 
 } // namespace

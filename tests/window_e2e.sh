@@ -230,6 +230,25 @@ type_name_for_word() {
     xdotool key Return
 }
 save type_name_for_word && expect_file "$work/typed.txt" --variant 97 --encoding cp1251 --crlf des rsa
+
+# «Пояснения», the third entry of the log's context menu, off at the start:
+# checked, the next click appends its explained protocol, its draws going on.
+xdotool mousemove --window "$window" "${memo[@]}" click 3
+sleep 0.4
+if [ -n "${CRYPTOLAB_SCREENSHOT:-}" ] && command -v import >/dev/null; then
+    import -window root "${CRYPTOLAB_SCREENSHOT%.png}-menu.png"
+fi
+xdotool key Down Down Down Return
+sleep 0.3
+click "${elgamal[@]}"
+{ "$cryptolab" --variant 97 des rsa && "$cryptolab" --variant 97 --explain rsa elgamal | sed -n '/^P = 601$/,$p'; } \
+    >"$work/expected"
+click "${memo[@]}"
+xdotool key --clearmodifiers ctrl+a ctrl+c
+sleep 0.3
+xclip -selection clipboard -o >"$work/log" 2>/dev/null
+cmp -s "$work/log" "$work/expected" && pass ||
+    fail "an ElGamal click with «Пояснения» checked: $(diff "$work/log" "$work/expected" | head -5)"
 close_window
 
 finish
