@@ -1,6 +1,8 @@
 #include "Arguments.h"
 
+#include "Workbook.h"
 #include "check/ReportText.h"
+#include "documents/Archive.h"
 #include "documents/Document.h"
 #include "commands/CommandLine.h"
 #include "text/Latin.h"
@@ -223,6 +225,9 @@ constexpr Option options[] = {
     {OptionId::Version, "--version", "", "", N_("output version information and exit"), applyVersion},
 };
 
+constexpr const char *moodleFolderHelp =
+    N_("with --check, fill in FILE, Moodle's grading worksheet\n(.csv), from one REPORT: the folder that Moodle's zip of\nthe students' submissions was unpacked to; with\n--roster, the roster's name column names each student");
+
 std::string replaced(std::string text, std::string_view placeholder, std::string_view by)
 {
     for (std::size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += by.size())
@@ -230,11 +235,22 @@ std::string replaced(std::string text, std::string_view placeholder, std::string
     return text;
 }
 
+// Whether this build offers the option in its help and lists: a build that
+// writes no workbook takes --xlsx only to say so.
+bool offered(const Option &option)
+{
+    return option.id != OptionId::Xlsx || workbooksWritten();
+}
+
 std::string optionList()
 {
+    std::vector<std::string_view> names;
+    for (const Option &option : options)
+        if (offered(option))
+            names.push_back(option.name);
     std::string list;
-    for (std::size_t i = 0; i < std::size(options); ++i)
-        list += std::string(i == 0 ? "" : i + 1 == std::size(options) ? tr(" and ") : ", ") + std::string(options[i].name);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == names.size() ? tr(" and ") : ", ") + std::string(names[i]);
     return list;
 }
 
@@ -347,9 +363,14 @@ std::string consoleHelpText(const CommandTable &table)
         text += "  " + std::string(command.caption) + ", " + std::string(command.consoleName) + "\n" + "      "
                 + fill(tr("{1}, {2} lines"), {tr(command.summary.data()), std::to_string(command.lines)}) + "\n";
     }
+    // A build that writes no workbook offers no --xlsx.
+    if (!workbooksWritten())
+        text = replaced(text, " [--xlsx=FILE]", "");
     text += std::string("\n") + tr("Options:") + "\n";
     constexpr std::size_t column = 22;
     for (const Option &option : options) {
+        if (!offered(option))
+            continue;
         std::string usage = "  " + (option.shortName.empty() ? "" : std::string(option.shortName) + ", ")
                             + std::string(option.name);
         if (!option.value.empty())
@@ -357,7 +378,9 @@ std::string consoleHelpText(const CommandTable &table)
         // Padded by characters, not bytes: a translated value may be Cyrillic.
         const std::size_t width = characterCount(usage);
         usage.append(width < column ? column - width : 1, ' ');
-        std::string help = replaced(tr(option.help.data()), "{variant}", std::to_string(defaultVariant));
+        // A build that reads no zip takes Moodle's submissions unpacked.
+        const char *helpText = option.id == OptionId::Moodle && !archivesRead() ? moodleFolderHelp : option.help.data();
+        std::string help = replaced(tr(helpText), "{variant}", std::to_string(defaultVariant));
         help = replaced(help, "{range}", variantRangeText());
         help = replaced(help, "{largest}", fill(tr("{1} GiB"), {std::to_string(largestReportGiB)}));
         const std::string documents = formatsRead();

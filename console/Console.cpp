@@ -34,7 +34,7 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message)
         if (std::optional<std::string> bytes = toWindows1251(line))
             line = std::move(*bytes);
     }
-    std::fwrite(line.data(), 1, line.size(), streams.err);
+    writeStream(streams.err, line);
     std::fflush(streams.err);
 }
 

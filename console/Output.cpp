@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "Platform.h"
+
 #include "text/Windows1251.h"
 
 #include <algorithm>
@@ -20,7 +22,7 @@ void Output::write(std::string_view bytes, std::string_view more)
 
 void Output::flush()
 {
-    if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, stream_) != used_)
+    if (used_ != 0 && !writeStream(stream_, std::string_view(buffer_.data(), used_)))
         fail();
     used_ = 0;
     if (std::fflush(stream_) != 0)

@@ -3,7 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -31,16 +33,114 @@ bool unmatchedPatternsStay()
     return true;
 }
 
+namespace {
+
+// A standard stream as the program writes it: to a console, in characters;
+// else its bytes through the C runtime.
+struct Stream {
+    HANDLE console = nullptr;   // when the stream is a console
+    UINT codePage = CP_UTF8;    // of the bytes written to it
+    std::string pending;        // the first bytes of a character not yet whole
+};
+Stream standardOutput, standardError;
+
+Stream *streamOf(std::FILE *stream)
+{
+    return stream == stdout ? &standardOutput : stream == stderr ? &standardError : nullptr;
+}
+
+// The console behind a standard handle, or none for a file or a pipe.
+HANDLE consoleBehind(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+// How many bytes at the end of text begin a UTF-8 character they do not
+// finish: 0 to 3.
+std::size_t unfinishedTail(std::string_view text)
+{
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+bool writeCharacters(Stream &stream, std::string_view bytes)
+{
+    std::string text;
+    text.swap(stream.pending);
+    text.append(bytes);
+    if (stream.codePage == CP_UTF8) {
+        const std::size_t tail = unfinishedTail(text);
+        stream.pending.append(text.end() - static_cast<std::ptrdiff_t>(tail), text.end());
+        text.resize(text.size() - tail);
+    }
+    if (text.empty())
+        return true;
+    const int size = MultiByteToWideChar(stream.codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(stream.codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    for (std::size_t done = 0; done < wide.size();) {
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+        if (!WriteConsoleW(stream.console, wide.data() + done, piece, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// The console's output code page as the program found it, put back on the
+// way out.
+UINT foundCodePage = 0;
+
+void putBackCodePage()
+{
+    if (foundCodePage != 0)
+        SetConsoleOutputCP(foundCodePage);
+}
+
+BOOL WINAPI putBackOnSignal(DWORD)
+{
+    putBackCodePage();
+    return FALSE; // and then end as the signal would
+}
+
+} // namespace
+
 void prepareConsole()
 {
-    SetConsoleOutputCP(CP_UTF8); // fails, and changes nothing, without a console
-    // In text mode the C runtime writes to a console in the ANSI code page,
-    // whatever the console's; the messages' line ends are LF, which a
-    // console shows as line ends too.
+    standardOutput.console = consoleBehind(STD_OUTPUT_HANDLE);
+    standardError.console = consoleBehind(STD_ERROR_HANDLE);
+    // The messages' line ends are LF, which a console shows as line ends
+    // too; in text mode the C runtime would write in the ANSI code page.
     _setmode(_fileno(stderr), _O_BINARY);
-    // Unbuffered, it would write a byte at a time, and a console takes the
-    // bytes of one UTF-8 character apart; each message is flushed whole.
     std::setvbuf(stderr, nullptr, _IOFBF, 4096);
+    // What a console gets goes through WriteConsoleW and needs no code
+    // page; a UTF-8 one is set all the same for anything written past
+    // writeStream, and the one found put back at the end.
+    foundCodePage = GetConsoleOutputCP(); // 0 without a console
+    if (foundCodePage != 0 && foundCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit(putBackCodePage);
+        SetConsoleCtrlHandler(putBackOnSignal, TRUE);
+    } else {
+        foundCodePage = 0;
+    }
+}
+
+bool writeStream(std::FILE *stream, std::string_view bytes)
+{
+    Stream *own = streamOf(stream);
+    if (!own || !own->console)
+        return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    std::fflush(stream); // what the C runtime holds goes first
+    return writeCharacters(*own, bytes);
 }
 
 bool ownsItsConsole()
@@ -57,8 +157,7 @@ bool messagesInWindows1251()
 void prepareStandardOutput(bool windows1251)
 {
     _setmode(_fileno(stdout), _O_BINARY);
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR)
-        SetConsoleOutputCP(windows1251 ? 1251 : CP_UTF8);
+    standardOutput.codePage = windows1251 ? 1251 : CP_UTF8;
 }
 
 std::FILE *openForReading(const std::string &name)
@@ -109,6 +208,11 @@ bool unmatchedPatternsStay()
 
 void prepareConsole()
 {
+}
+
+bool writeStream(std::FILE *stream, std::string_view bytes)
+{
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
 
 bool ownsItsConsole()

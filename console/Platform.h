@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The few things the console does differently from one system to another.
@@ -35,19 +36,29 @@ bool ownsItsConsole();
 // Waits until the user presses Enter (or standard input ends).
 void waitForEnter();
 
-// Makes a console take the program's messages as they are written, UTF-8:
-// on Windows a console shows bytes in its own code page (866 on a Russian
-// system), so its output code page becomes UTF-8 before the first message,
-// and standard error takes bytes as they are. Nothing to do elsewhere.
+// Makes a console take the program's messages as they are written, UTF-8.
+// On Windows a console shows bytes in its own code page (866 on a Russian
+// system) and takes a character's bytes apart when they come one at a time:
+// what goes to a console is written as its characters (writeStream), and
+// the console's code page is put back as it was when the program ends, on
+// every way out (a return, exit(), Ctrl+C or the window closed). Nothing to
+// do elsewhere.
 void prepareConsole();
+
+// Writes bytes to a stream, as fwrite does; whether all were written. On
+// Windows a console gets them as characters, whatever its code page: UTF-8,
+// or Windows-1251 on standard output when that was asked for, a character
+// whose bytes are split between two writes kept whole.
+bool writeStream(std::FILE *stream, std::string_view bytes);
 
 // Whether messages for the user's terminal go out in Windows-1251: when the
 // locale's character set is that code page. Call after commandLineArguments.
 bool messagesInWindows1251();
 
 // Makes standard output take the program's bytes as they are: on Windows
-// binary mode (no second CR before LF) and, on a console, the code page of
-// the bytes written (UTF-8, or 1251). Nothing to do elsewhere.
+// binary mode (no second CR before LF) and, on a console, the encoding of
+// the bytes written (UTF-8, or Windows-1251), which writeStream reads them
+// in. Nothing to do elsewhere.
 void prepareStandardOutput(bool windows1251);
 
 // Opens a file named in UTF-8, as commandLineArguments gives it, for reading

@@ -7,6 +7,11 @@
 
 #include <cstdlib>
 
+bool workbooksWritten()
+{
+    return true;
+}
+
 std::string writeWorkbook(const std::string &file, const GradeSheet &sheet)
 {
     lxw_workbook *workbook = workbook_new(file.c_str());
@@ -38,6 +43,11 @@ std::string writeWorkbook(const std::string &file, const GradeSheet &sheet)
 }
 
 #else
+
+bool workbooksWritten()
+{
+    return false;
+}
 
 std::string writeWorkbook(const std::string &, const GradeSheet &)
 {

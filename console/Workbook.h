@@ -9,3 +9,6 @@
 // which a CSV file cannot promise. The trouble, if it cannot be written;
 // a build without the library says so.
 std::string writeWorkbook(const std::string &file, const GradeSheet &sheet);
+
+// Whether this build writes workbooks: with libxlsxwriter (not on Windows).
+bool workbooksWritten();

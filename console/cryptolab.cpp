@@ -11,22 +11,38 @@
 
 namespace {
 
+// What a double click in Explorer shows: what the program is and how it is
+// run, short enough for the console that opens, then a wait for Enter.
+constexpr const char *doubleClickScreen =
+    N_("cryptolab prints the step-by-step protocols of the cryptography lab's\n"
+       "worked examples, DES, RSA and ElGamal, for a student's variant, and\n"
+       "checks students' reports.\n"
+       "\n"
+       "It runs from a command line: open its folder in Explorer, type cmd in\n"
+       "the address bar and press Enter, then type, for instance,\n"
+       "    cryptolab --variant 105 des rsa elgamal\n"
+       "and for all it does\n"
+       "    cryptolab --help\n"
+       "\n"
+       "The program's window, with its buttons, is the page cryptolab.html\n"
+       "beside it: open it with a double click.\n");
+
 int run(const std::vector<std::string> &arguments)
 {
     const ConsoleStreams streams{stdout,          stderr, messagesInWindows1251(), prepareStandardOutput,
                                  openForReading, unmatchedPatternsStay()};
     // Double-clicked in Explorer, the program has a console of its own that
-    // closes as it ends: it shows its help instead of a usage error and keeps
-    // the console open until Enter is pressed, so that it can be read.
+    // closes as it ends: it says what it is and how it is run instead of a
+    // usage error, and keeps the console open until Enter is pressed, so
+    // that it can be read.
     if (arguments.empty() && ownsItsConsole()) {
-        const std::string_view help[] = {"--help"};
-        const int status = runConsole(programCommands(), help, streams);
-        const std::string prompt = "\n" + std::string(tr("Press Enter to close this window.")) + "\n";
-        std::fputs(streams.messagesInWindows1251 ? toWindows1251(prompt).value_or(prompt).c_str() : prompt.c_str(),
-                   stdout);
+        prepareStandardOutput(false);
+        const std::string screen =
+            std::string(tr(doubleClickScreen)) + "\n" + std::string(tr("Press Enter to close this window.")) + "\n";
+        writeStream(stdout, streams.messagesInWindows1251 ? toWindows1251(screen).value_or(screen) : screen);
         std::fflush(stdout);
         waitForEnter();
-        return status;
+        return 0;
     }
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     return runConsole(programCommands(), args, streams);

@@ -22,9 +22,24 @@ exe=$work/build/cryptolab.exe
 export WINEDEBUG=-all WINEPREFIX=$work/wine WINE=$wine EXE=$exe WINDOWS_EXE="Z:${exe//\//\\}"
 "$wine" "$exe" --version >/dev/null 2>&1 # makes the prefix once
 
-# The help's sentence on documents, which cryptolab.exe does not read.
+# What the Linux help says of what cryptolab.exe cannot do, taken out: the
+# sentence on documents and the option --xlsx (no workbook library), and
+# --moodle's zip, which it does not read (its own help names the folder).
 without_documents() {
-    sed -z 's/;\n *\(a report may also be a document\|отчёт может быть и документом\): [^\n]*//'
+    python3 -c '
+import re, sys
+text = sys.stdin.read()
+text = re.sub(r";\n *(a report may also be a document|отчёт может быть и документом): [^\n]*", "", text)
+text = text.replace(" [--xlsx=FILE]", "").replace(", --xlsx,", ",")
+text = re.sub(r"  --xlsx=\S+ .*\n(?: {22}.*\n)*", "", text)
+text = re.sub(r"(  --moodle=\S+ +).*\n(?: {22}.*\n)*", r"\1(Moodle)\n", text)
+sys.stdout.write(text)'
+}
+# The same for cryptolab.exe's help: its --moodle text as the placeholder.
+moodle_placeholder() {
+    python3 -c '
+import re, sys
+sys.stdout.write(re.sub(r"(  --moodle=\S+ +).*\n(?: {22}.*\n)*", r"\1(Moodle)\n", sys.stdin.read()))'
 }
 
 # same ARGS...: cryptolab.exe under wine prints what cryptolab prints, with
@@ -32,8 +47,8 @@ without_documents() {
 same() {
     "$cryptolab" "$@" 2>/dev/null | without_documents >"$work/linux"
     local linux=${PIPESTATUS[0]}
-    "$wine" "$exe" "$@" >"$work/windows" 2>/dev/null
-    local windows=$?
+    "$wine" "$exe" "$@" 2>/dev/null | moodle_placeholder >"$work/windows"
+    local windows=${PIPESTATUS[0]}
     [ "$linux" -eq "$windows" ] && cmp -s "$work/linux" "$work/windows" && pass ||
         fail "cryptolab $*: exit $linux against $windows on Windows; $(cmp "$work/linux" "$work/windows" 2>&1 | head -1)"
 }
@@ -95,8 +110,10 @@ ansi=$'s/\e\[[0-9]*C/ /g; s/\e\[[0-9;?]*[A-Za-z]//g; s/\r//g; s/  */ /g'
 enter | timeout 60 script -qec '"$WINE" "$EXE"' /dev/null >"$work/pty" 2>&1
 status=$?
 sed "$ansi" "$work/pty" >"$work/shown"
-[ "$status" -eq 0 ] && grep -q '^Usage: cryptolab' "$work/shown" && grep -qx 'Press Enter to close this window.' "$work/shown" &&
-    pass || fail "started with a console of its own: exit $status, ends with '$(tail -3 "$work/shown")'"
+[ "$status" -eq 0 ] && grep -q 'cryptolab --variant 105 des rsa elgamal' "$work/shown" &&
+    grep -q 'cryptolab.html' "$work/shown" && grep -qx 'Press Enter to close this window.' "$work/shown" &&
+    [ "$(grep -c . "$work/shown")" -le 20 ] && pass ||
+    fail "started with a console of its own: exit $status, ends with '$(tail -3 "$work/shown")'"
 enter | timeout 60 script -qec '"$WINE" cmd /c "$WINDOWS_EXE"' /dev/null >"$work/pty" 2>&1
 sed "$ansi" "$work/pty" >"$work/shown"
 grep -q 'no command given' "$work/shown" && ! grep -q 'Press Enter' "$work/shown" && pass ||
@@ -122,9 +139,12 @@ same_russian() {
     (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$cryptolab" "$@") 2>"$work/linux.err" |
         without_documents >"$work/linux"
     local linux=${PIPESTATUS[0]}
-    (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$wine" "$exe" "$@") >"$work/windows" 2>"$work/windows.err"
-    local windows=$?
+    (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$wine" "$exe" "$@") 2>"$work/windows.err" |
+        moodle_placeholder >"$work/windows"
+    local windows=${PIPESTATUS[0]}
     tr -d '\r' <"$work/windows.err" >"$work/windows.err.lf"
+    (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$cryptolab" "$@") 2>&1 >/dev/null |
+        without_documents >"$work/linux.err"
     [ "$linux" -eq "$windows" ] && cmp -s "$work/linux" "$work/windows" && cmp -s "$work/linux.err" "$work/windows.err.lf" &&
         LC_ALL=C grep -q $'[\xd0\xd1]' "$work/linux" "$work/linux.err" && pass ||
         fail "in Russian, cryptolab $*: exit $linux against $windows; $(diff "$work/linux" "$work/windows" | head -3)$(diff "$work/linux.err" "$work/windows.err.lf" | head -3)"
@@ -164,6 +184,41 @@ cmp -s "$work/linux.csv" "$work/windows.csv" && grep -q '"Participant 2","Пёт
 (cd "$work" && "$wine" "$exe" --check --moodle worksheet.csv --output never.csv moodle.zip) >/dev/null 2>"$work/zip.err"
 [ $? -eq 2 ] && grep -q 'moodle.zip: is a zip archive, which this build of the program does not read: unpack it' "$work/zip.err" &&
     [ ! -e "$work/never.csv" ] && pass || fail "--moodle with a zip under Windows: $(cat "$work/zip.err")"
+
+# In a console, under a Russian user language, the protocols, the help and a
+# listing read as on Linux once the terminal's escape codes are taken out
+# (the console gets characters, never a character's bytes one at a time),
+# and the console's code page is the one it had before: a five-line program
+# built here prints it.
+printf '#include <windows.h>\n#include <cstdio>\nint main() { std::printf("code page %%u\\n", GetConsoleOutputCP()); }\n' \
+    >"$work/codepage.cpp"
+x86_64-w64-mingw32-g++-posix -static -o "$work/codepage.exe" "$work/codepage.cpp"
+export CODEPAGE="Z:${work//\//\\}\\codepage.exe" RU="LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE="
+shown_blanks=$'s/\e\[[0-9]*C/ /g; s/\e\[[0-9;?]*[A-Za-z]//g; s/\e\][^\a]*\a//g; s/\r//g; s/  */ /g; s/ $//'
+# Blanks squeezed, --moodle's text as a placeholder, no empty lines.
+squeezed() {
+    sed "$shown_blanks" | python3 -c '
+import re, sys
+sys.stdout.write(re.sub(r"(?m)^( --moodle=\S+ ).*\n(?: [^-].*\n)*", r"\1(Moodle)\n", sys.stdin.read()))' | grep -v '^$'
+}
+in_console() {
+    (cd "$work" && timeout 60 script -qec "stty cols 200 rows 50; env $RU \"\$WINE\" \"\$EXE\" $*" /dev/null) 2>&1 |
+        squeezed >"$work/console"
+    (cd "$work" && env $RU "$cryptolab" "$@" 2>&1) | without_documents | squeezed >"$work/linux"
+    cmp -s "$work/console" "$work/linux" && pass ||
+        fail "in a console, cryptolab $*: $(diff "$work/console" "$work/linux" | head -4)"
+}
+in_console --variant 105 des rsa elgamal
+in_console --help
+in_console --check --variant 104 one.txt two.txt
+timeout 60 script -qec 'env '"$RU"' "$WINE" cmd /c "chcp 866 >nul & $CODEPAGE & $WINDOWS_EXE rsa >nul & $CODEPAGE & $WINDOWS_EXE --fast 2>nul & $CODEPAGE"' \
+    /dev/null 2>&1 | sed "$ansi" | grep -o 'code page [0-9]*' >"$work/codepages"
+[ "$(tr '\n' ' ' <"$work/codepages")" = "code page 866 code page 866 code page 866 " ] && pass ||
+    fail "the console's code page after cryptolab.exe: $(tr '\n' ' ' <"$work/codepages")"
+# Double-clicked under a Russian user language: the short screen in Russian.
+enter | timeout 60 script -qec 'env '"$RU"' "$WINE" "$EXE"' /dev/null 2>&1 | sed "$ansi" >"$work/shown"
+grep -q 'Программа работает из командной строки' "$work/shown" && grep -qx 'Нажмите Enter, чтобы закрыть это окно.' "$work/shown" &&
+    pass || fail "the double-click screen in Russian: $(cat "$work/shown")"
 
 # Binary mode: without --crlf no CR is added to the line ends.
 "$wine" "$exe" des >"$work/lf" 2>/dev/null
