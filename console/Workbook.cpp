@@ -5,7 +5,43 @@
 #ifdef CRYPTOLAB_XLSX
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "text/Windows1251.h"
+
+namespace {
+
+// The header row as a person reads it, in the user's language: the CSV's
+// stays English, as documented, for scripts. A sheet of other columns keeps
+// its own.
+std::vector<std::string> shownHeader(const std::vector<std::string> &header)
+{
+    // One message for the row, so that its words are told apart from the
+    // same words elsewhere ("problems", a verdict).
+    constexpr const char *row =
+        N_("file,name,student_variant,variant_found,protocols,problems,notes,points,grade,verdict,reason");
+    std::string english;
+    for (const std::string &name : header)
+        english += (english.empty() ? "" : ",") + name;
+    if (english != row)
+        return header;
+    std::vector<std::string> shown;
+    const std::string_view translated = tr(row);
+    for (std::size_t start = 0; start <= translated.size();) {
+        const std::size_t comma = std::min(translated.find(',', start), translated.size());
+        shown.emplace_back(translated.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return shown.size() == header.size() ? shown : header;
+}
+
+} // namespace
 
 bool workbooksWritten()
 {
@@ -14,14 +50,23 @@ bool workbooksWritten()
 
 std::string writeWorkbook(const std::string &file, const GradeSheet &sheet)
 {
+    // The file is made first, so that a folder that does not exist or a
+    // file that cannot be written is said in the system's words and the
+    // user's language, and the library, which would print its own English
+    // lines, is not asked to.
+    std::FILE *probe = std::fopen(file.c_str(), "wb");
+    if (!probe)
+        return fill(tr("cannot be written: {1}"), {systemText(std::strerror(errno))});
+    std::fclose(probe);
     lxw_workbook *workbook = workbook_new(file.c_str());
     if (!workbook)
         return tr("cannot be written");
     lxw_worksheet *worksheet = workbook_add_worksheet(workbook, "grades");
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
-    for (std::size_t column = 0; column < sheet.header.size(); ++column)
-        worksheet_write_string(worksheet, 0, static_cast<lxw_col_t>(column), sheet.header[column].c_str(), bold);
+    const std::vector<std::string> header = shownHeader(sheet.header);
+    for (std::size_t column = 0; column < header.size(); ++column)
+        worksheet_write_string(worksheet, 0, static_cast<lxw_col_t>(column), header[column].c_str(), bold);
     for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
         const auto at = static_cast<lxw_row_t>(row + 1);
         for (std::size_t column = 0; column < sheet.rows[row].size(); ++column) {

@@ -70,9 +70,21 @@ QByteArray failureReason(const QByteArray &fatal)
     return reason.isEmpty() ? QByteArray(tr("the platform plugin gave no reason")) : reason;
 }
 
+// Qt's reason as the user reads it: the commonest, no display to connect
+// to, said in the user's language with Qt's English words beside it; in
+// English Qt's words say it alone.
+std::string shownReason(const QByteArray &reason)
+{
+    constexpr const char *noDisplay = N_("no access to a display ({1})");
+    if (reason.startsWith("could not connect to display") && std::string_view(tr(noDisplay)) != noDisplay)
+        return fill(tr(noDisplay), {reason.constData()});
+    return reason.toStdString();
+}
+
 [[noreturn]] void failToOpen(const QByteArray &reason)
 {
-    sayError(fill(tr("cannot open the window: {1}"), {reason.constData()}));
+    sayError(fill(tr("cannot open the window: {1}. Without a window the console prints the protocols: {2}"),
+                  {shownReason(reason), "cryptolab des rsa elgamal"}));
     std::fflush(stderr);
     std::_Exit(1);
 }

@@ -46,7 +46,7 @@ expect 1 - "^Project1: cannot open the window: could not connect to display" --v
 expect 1 - "^Project1: cannot open the window: could not connect to display" -style Fusion --variant 97 -reverse
 expect 1 - "^Project1: cannot open the window: could not connect to display" --style=Fusion -qwindowtitle '--x y'
 no_server=$(free_display 97 160) || fail "every display from :97 to :160 is taken"
-expect 1 - "^Project1: cannot open the window: could not connect to display $no_server$" -display "$no_server"
+expect 1 - "^Project1: cannot open the window: could not connect to display $no_server\\. Without a window the console prints the protocols: cryptolab des rsa elgamal$" -display "$no_server"
 
 if [ -w /dev/full ]; then
     "$project1" --help >/dev/full 2>"$work/err"

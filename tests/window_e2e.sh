@@ -28,10 +28,10 @@ startup_failure() {
         fail "start with $what: exit code $status, stderr '$(cat "$work/err")'"
 }
 startup_failure "no display" 'could not connect to display'
-startup_failure "linuxfb without a framebuffer" 'Cannot create window: no screens available$' QT_QPA_PLATFORM=linuxfb
+startup_failure "linuxfb without a framebuffer" 'Cannot create window: no screens available\. ' QT_QPA_PLATFORM=linuxfb
 startup_failure "eglfs without a GPU" '.' QT_QPA_PLATFORM=eglfs
 startup_failure "vkkhrdisplay, which paints only Vulkan surfaces" \
-    'vkkhrdisplay platform plugin only supports QWindow with surfaceType == VulkanSurface$' QT_QPA_PLATFORM=vkkhrdisplay
+    'vkkhrdisplay platform plugin only supports QWindow with surfaceType == VulkanSurface\. ' QT_QPA_PLATFORM=vkkhrdisplay
 startup_failure "a plugin that does not exist" 'Could not find the Qt platform plugin "bogus"' QT_QPA_PLATFORM=bogus
 
 xvfb= app=
