@@ -276,6 +276,10 @@ void setResults(val &result, const Grading &grading, const std::vector<Grading::
     counts.set("problems", wrong);
     counts.set("unchecked", unchecked);
     result.set("counts", counts);
+    // The console's closing line, the students who handed nothing in
+    // counted: the sheet's rows beyond the reports.
+    const std::size_t reports = grading.reports().size();
+    result.set("tally", closingLine(grading.reports(), grades.rows.size() > reports ? grades.rows.size() - reports : 0));
     result.set("listing", lines);
     // As bytes: a JavaScript string made from UTF-8 would lose the sheet's
     // byte-order mark, which the browser's decoder takes away.

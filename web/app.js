@@ -379,9 +379,9 @@ function start(lab) {
     return `Обязательные протоколы: нет протокола «${name}»; протоколы: ${lab.commandList()}.`;
   }
 
+  // The console's closing line, as the library words it.
   function tally(result) {
-    const { right, problems, unchecked } = result.counts;
-    return `Проверено ${right + problems + unchecked}: верных ${right}, с ошибками ${problems}, не проверено ${unchecked}.`;
+    return `${result.tally}.`;
   }
 
   byId('check').addEventListener('click', async () => {

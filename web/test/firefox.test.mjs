@@ -58,7 +58,7 @@ test('in Firefox, a .docx and an .odt are read as in Chromium', async () => {
   const input = await page.$('#reports');
   await input.uploadFile(resolve(documents, 'report-digit.docx'), resolve(documents, 'report-right.odt'));
   await page.locator('::-p-aria([name="Проверить"][role="button"])').click();
-  await page.waitForFunction(() => document.getElementById('check-message').textContent.startsWith('Проверено'));
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
   const shown = await page.$eval('#findings', (findings) => findings.textContent);
   assert.match(shown, /^report-digit\.docx:8: .*«M2=239»$/m);
   assert.match(shown, /^report-right\.odt: .*105.*: верно$/m);
@@ -74,7 +74,7 @@ test('in Firefox, Moodle\'s zip and worksheet give the filled-in worksheet', asy
   await (await page.$('#moodle-zip')).uploadFile(resolve(course, 'submissions.zip'));
   await (await page.$('#moodle-worksheet')).uploadFile(resolve(course, 'worksheet-en.csv'));
   await press(page, 'Заполнить ведомость');
-  await page.waitForFunction(() => document.getElementById('moodle-message').textContent.startsWith('Проверено'));
+  await page.waitForFunction(() => document.getElementById('moodle-message').textContent.includes(': верных — '));
   const shown = await page.$eval('#moodle-findings', (findings) => findings.textContent);
   assert.match(shown, /^Пётр Петров_102_assignsubmission_file\/ЛР2\.odt:8: .*«M2=239»$/m);
   assert.match(shown, /^worksheet-en\.csv:6: Мария Орлова: работа не сдана$/m);

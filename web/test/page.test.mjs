@@ -222,7 +222,7 @@ test('the teacher\'s check and key table are the console\'s', async () => {
   await page.getByRole('checkbox', { name: 'Только ошибки' }).check();
   await page.evaluate(() => { document.getElementById('check-message').textContent = ''; });
   await button(page, 'Проверить').click();
-  await page.waitForFunction(() => document.getElementById('check-message').textContent.startsWith('Проверено'));
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
   const problemsOnly = await findings.textContent();
   assert.equal(problemsOnly.split('\n').filter((line) => line !== empty).join('\n'),
                cryptolab(['--check', '--problems-only', '--roster', 'group.csv', '--require', 'des,rsa', ...reports], folder)
@@ -365,7 +365,7 @@ test('nothing is said to be done that was not: copying, a failed check, a failed
   await button(page, 'Проверить').click();
   await page.getByLabel('Результат проверки').waitFor({ state: 'visible' });
   assert.equal(await page.locator('#check-message').textContent(),
-               'Проверено 3: верных 1, с ошибками 1, не проверено 1.');
+               '3 отчёта: верных — 1, с ошибками — 1, не проверено — 1.');
   assert.equal(await button(page, 'Скачать ведомость CSV').isEnabled(), true);
   await page.getByLabel('Список группы', { exact: true }).setInputFiles(join(folder, 'bad.csv'));
   await button(page, 'Проверить').click();
@@ -495,14 +495,14 @@ test('documents: .docx and .odt read as the console reads them, a damaged one an
   await page.getByLabel('Отчёты', { exact: true }).setInputFiles(names.map((name) => join(folder, name)));
   await page.getByRole('textbox', { name: 'Обязательные протоколы' }).fill('des,rsa,elgamal');
   await button(page, 'Проверить').click();
-  await page.waitForFunction(() => document.getElementById('check-message').textContent.startsWith('Проверено'));
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
   assert.equal(await page.getByLabel('Результат проверки').textContent(), expected);
 
   // A PDF: the console reads it, the page names the console.
   await page.getByLabel('Отчёты', { exact: true }).setInputFiles(join(documents, 'report-right.pdf'));
   await page.evaluate(() => { document.getElementById('check-message').textContent = ''; });
   await button(page, 'Проверить').click();
-  await page.waitForFunction(() => document.getElementById('check-message').textContent.startsWith('Проверено'));
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
   assert.match(await page.getByLabel('Результат проверки').textContent(),
                /^report-right\.pdf: PDF, .*cryptolab --check$/);
   assert.deepEqual(seen.requests, []);
@@ -527,9 +527,9 @@ test('Moodle: the zip and the worksheet in, the console\'s filled-in worksheet o
     await page.getByLabel('Ведомость оценивания').setInputFiles(join(course, worksheet));
     await page.evaluate(() => { document.getElementById('moodle-message').textContent = ''; });
     await button(page, 'Заполнить ведомость').click();
-    await page.waitForFunction(() => document.getElementById('moodle-message').textContent.startsWith('Проверено'));
+    await page.waitForFunction(() => document.getElementById('moodle-message').textContent.includes(': верных — '));
     assert.equal(await page.getByLabel('Итоги по ведомости Moodle').textContent(), listing);
-    assert.match(await page.locator('#moodle-message').textContent(), /^Проверено 6: верных 4, с ошибками 2, не проверено 0\./);
+    assert.match(await page.locator('#moodle-message').textContent(), /^6 отчётов: верных — 4, с ошибками — 2, не проверено — 0(; не сдано работ: \d+)?\./);
     const download = await downloaded(page, () => button(page, 'Скачать заполненную ведомость').click());
     assert.equal(download.name, worksheet.replace('.csv', '-заполненная.csv'));
     assert.ok(download.bytes.equals(readFileSync(filled)), `${worksheet}: the page's bytes differ from the console's`);
