@@ -29,6 +29,27 @@ Grading::Grading(const CommandTable &table, CheckOptions options, Roster *roster
 {
 }
 
+namespace {
+
+// The last part of a path, "/" or "\\" separating them.
+std::string_view baseName(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The roster's row that names the report but could not be taken (its
+// variant no variant), if there is one.
+const Roster::RowTrouble *rejectedRow(const Roster &roster, std::string_view report)
+{
+    for (const Roster::RowTrouble &trouble : roster.rowTroubles)
+        if (!trouble.file.empty() && baseName(trouble.file) == baseName(report))
+            return &trouble;
+    return nullptr;
+}
+
+} // namespace
+
 GradeSheet Grading::sheet(std::optional<double> most, std::vector<AbsentStudent> absent) const
 {
     if (roster_)
@@ -58,7 +79,11 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble,
     }
     if (roster_ && !report.student && report.check.trouble.empty()) {
         std::string text = fill(tr("the roster {1} names no such report"), {quoted(rosterName_)});
-        if (tied.size() >= 2) {
+        if (const Roster::RowTrouble *rejected = rejectedRow(*roster_, report.name)) {
+            text = fill(tr("the roster's row for this report was not taken ({1}:{2}), so the student's variant is "
+                           "not known"),
+                        {rosterName_, std::to_string(rejected->line)});
+        } else if (tied.size() >= 2) {
             std::string lines;
             for (const Roster::Row *row : tied)
                 lines += (lines.empty() ? "" : ", ") + std::to_string(row->line);

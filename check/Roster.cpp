@@ -2,6 +2,7 @@
 
 #include "Csv.h"
 #include "ReportText.h"
+#include "documents/Document.h"
 #include "commands/Commands.h"
 #include "text/CaseFolding.h"
 #include "text/Normalize.h"
@@ -136,12 +137,17 @@ std::string shownName(std::string_view name)
     return quotedName.starts_with("$'") ? quotedName : std::string(name);
 }
 
+std::string rosterNotText()
+{
+    return tr("is not a text file: a roster is a CSV table");
+}
+
 Roster readRoster(std::string_view bytes, RosterKey key)
 {
     Roster roster;
     const ReportText text(bytes, ReportEncoding::Detect);
     if (!text.trouble().empty()) {
-        roster.trouble = text.trouble();
+        roster.trouble = text.trouble() == documentTrouble::notText() ? rosterNotText() : text.trouble();
         return roster;
     }
     const std::string_view all = text.text();
@@ -176,7 +182,8 @@ Roster readRoster(std::string_view bytes, RosterKey key)
             continue;
         const auto parsed = parseVariant(field(variant));
         if (const auto *error = std::get_if<UsageError>(&parsed)) {
-            roster.rowTroubles.push_back({record.line, error->message});
+            roster.rowTroubles.push_back(
+                {record.line, error->message, key == RosterKey::File ? std::string(field(file)) : std::string()});
             continue;
         }
         if (key == RosterKey::File && !field(file).empty()) {

@@ -25,6 +25,7 @@ struct Roster {
     struct RowTrouble {
         std::size_t line;
         std::string text;
+        std::string file = {}; // the report the row names, when it names one
     };
     std::vector<Row> rows;
     // The rows of each file name without its extension, as rosterRow
@@ -42,6 +43,10 @@ struct Roster {
 // columns name and variant are the ones needed.
 enum class RosterKey { File, Name };
 Roster readRoster(std::string_view bytes, RosterKey key = RosterKey::File);
+
+// The trouble of a roster that is no text, in the user's language: it says
+// what a roster is, where a report's would name the documents read.
+std::string rosterNotText();
 
 // Why the roster cannot be used, as a message names it: "NAME:LINE: what",
 // or "NAME: what" when no line is to blame.

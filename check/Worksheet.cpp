@@ -113,6 +113,11 @@ std::string_view Worksheet::cell(const Row &row, std::size_t column) const
     return column < record.fields.size() ? trimmed(record.fields[column]) : std::string_view();
 }
 
+std::string worksheetNotText()
+{
+    return tr("is not a text file: Moodle's grading worksheet is a CSV table");
+}
+
 Worksheet readWorksheet(std::string_view bytes)
 {
     Worksheet worksheet;
@@ -130,7 +135,7 @@ Worksheet readWorksheet(std::string_view bytes)
         return worksheet;
     }
     if (worksheet.text.find('\0') != std::string::npos) {
-        worksheet.trouble = tr("is not a text file");
+        worksheet.trouble = worksheetNotText();
         return worksheet;
     }
     // Moodle writes commas; a spreadsheet that saved the worksheet again

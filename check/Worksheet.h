@@ -62,6 +62,11 @@ struct Worksheet {
 
 Worksheet readWorksheet(std::string_view bytes);
 
+// The trouble of a worksheet that is no text, in the user's language: it
+// says what Moodle's worksheet is, where a report's would name the
+// documents read.
+std::string worksheetNotText();
+
 // How the worksheet writes numbers, as its maximum grade shows: "100.00" in
 // English, "100,00" in Russian (Moodle's decimal separator of the site's
 // language, and the grade item's decimals).

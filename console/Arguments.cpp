@@ -365,7 +365,7 @@ std::string consoleHelpText(const CommandTable &table)
     }
     // A build that writes no workbook offers no --xlsx.
     if (!workbooksWritten())
-        text = replaced(text, " [--xlsx=FILE]", "");
+        text = replaced(text, std::string(" [--xlsx=") + tr("FILE") + "]", "");
     text += std::string("\n") + tr("Options:") + "\n";
     constexpr std::size_t column = 22;
     for (const Option &option : options) {

@@ -116,7 +116,7 @@ Roster readRosterFile(const ConsoleStreams &streams, const std::string &name, Ro
     if (trouble.empty())
         roster = readRoster(bytes, key);
     else
-        roster.trouble = trouble;
+        roster.trouble = trouble == documentTrouble::notText() ? rosterNotText() : trouble;
     return roster;
 }
 

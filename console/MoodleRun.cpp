@@ -4,6 +4,7 @@
 #include "ConsoleRun.h"
 
 #include "check/ReportText.h"
+#include "check/Worksheet.h"
 #include "documents/Archive.h"
 #include "documents/Document.h"
 #include "text/Quoted.h"
@@ -116,7 +117,8 @@ CheckStatus runMoodle(const CommandTable &table, const ConsoleRequest &request, 
     }
     std::string worksheet;
     if (const std::string trouble = readReport(streams, request.moodle, worksheet); !trouble.empty()) {
-        writeMessage(streams, shownName(request.moodle) + ": " + trouble);
+        writeMessage(streams, shownName(request.moodle) + ": "
+                                  + (trouble == documentTrouble::notText() ? worksheetNotText() : trouble));
         return CheckStatus::NotChecked;
     }
     Submissions submissions = readSubmissions(streams, request.reports.front());

@@ -30,7 +30,7 @@ without_documents() {
 import re, sys
 text = sys.stdin.read()
 text = re.sub(r";\n *(a report may also be a document|отчёт может быть и документом): [^\n]*", "", text)
-text = text.replace(" [--xlsx=FILE]", "").replace(", --xlsx,", ",")
+text = text.replace(" [--xlsx=FILE]", "").replace(" [--xlsx=ФАЙЛ]", "").replace(", --xlsx,", ",")
 text = re.sub(r"  --xlsx=\S+ .*\n(?: {22}.*\n)*", "", text)
 text = re.sub(r"(  --moodle=\S+ +).*\n(?: {22}.*\n)*", r"\1(Moodle)\n", text)
 sys.stdout.write(text)'

@@ -47,6 +47,11 @@ std::string quotedLine(std::string_view line)
 
 std::string quoted(std::string_view arg)
 {
+    // In a language with quotation marks of its own («…» in Russian) every
+    // printable value takes them, a quote inside it included.
+    constexpr const char *english = "'{1}'";
+    if (const char *marks = tr(english); std::string_view(marks) != english && isPrintable(arg))
+        return fill(marks, {arg});
     const bool plain = isPrintable(arg) && arg.find('\'') == std::string_view::npos;
     std::string text;
     text.reserve(arg.size() + 3);
