@@ -60,7 +60,7 @@ void VariantDialog::accept()
     if (text.isEmpty())
         refusal_->setText(QStringLiteral("Введите номер варианта: целое число %1.").arg(range));
     else if (isVariantNumber(text.toStdString()))
-        refusal_->setText(QStringLiteral("Варианта %1 нет: варианты — %2.").arg(text, range));
+        refusal_->setText(QStringLiteral("Варианта %1 нет: номер варианта — %2.").arg(text, range));
     else
         refusal_->setText(QStringLiteral("«%1» — не номер варианта: введите целое число %2.").arg(text, range));
     refusal_->show();

@@ -77,7 +77,7 @@ if command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ru_RU ]; then
     [ $? -eq 0 ] && cmp -s "$work/out" <("$cryptolab" elgamal) && pass ||
         fail "'Эль-Гаммаля' in Windows-1251 under ru_RU.CP1251: $(cat "$work/err")"
     LOCPATH=$work/locales LC_ALL=ru_RU.CP1251 "$cryptolab" "$elgamal_cp1251"x 2>"$work/err"
-    expected=$(printf "cryptolab: неизвестная команда 'Эль-Гаммаляx'; команды: DES (des), RSA (rsa), Эль-Гаммаля (elgamal)" |
+    expected=$(printf "cryptolab: неизвестная команда «Эль-Гаммаляx»; допустимые команды: DES (des), RSA (rsa), Эль-Гаммаля (elgamal)" |
         iconv -f UTF-8 -t CP1251)
     [ "$(cat "$work/err")" = "$expected" ] && pass || fail "the message under ru_RU.CP1251 is not in Windows-1251"
 else

@@ -27,7 +27,7 @@ done
 mkdir -p "$prefix/locales"
 if localedef -i ru_RU -f UTF-8 "$prefix/locales/ru_RU.UTF-8" >/dev/null 2>&1; then
     said=$(env -u LC_ALL -u LANGUAGE LOCPATH=$prefix/locales LANG=ru_RU.UTF-8 "$prefix/bin/cryptolab" --fast 2>&1)
-    [[ $said == "cryptolab: неизвестный параметр '--fast'"* ]] && pass || fail "the installed cryptolab in Russian: $said"
+    [[ $said == "cryptolab: неизвестный параметр «--fast»"* ]] && pass || fail "the installed cryptolab in Russian: $said"
 else
     fail "localedef cannot make ru_RU.UTF-8"
 fi

@@ -536,7 +536,7 @@ private slots:
         QTest::newRow("97") << QStringList{"97"} << QStringList{} << 97;
         QTest::newRow("the smallest") << QStringList{"-42"} << QStringList{} << -42;
         QTest::newRow("out of range, then 97")
-            << QStringList{"99999", "97"} << QStringList{"Варианта 99999 нет: варианты — от -42 до 9242."} << 97;
+            << QStringList{"99999", "97"} << QStringList{"Варианта 99999 нет: номер варианта — от -42 до 9242."} << 97;
         QTest::newRow("not a number")
             << QStringList{"abc"} << QStringList{"«abc» — не номер варианта: введите целое число от -42 до 9242."}
             << 0;
@@ -545,7 +545,7 @@ private slots:
             << QStringList{"«97.5» — не номер варианта: введите целое число от -42 до 9242.",
                            "Введите номер варианта: целое число от -42 до 9242."}
             << 0;
-        QTest::newRow("9243") << QStringList{"9243"} << QStringList{"Варианта 9243 нет: варианты — от -42 до 9242."}
+        QTest::newRow("9243") << QStringList{"9243"} << QStringList{"Варианта 9243 нет: номер варианта — от -42 до 9242."}
                               << 0;
     }
 

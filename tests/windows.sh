@@ -163,7 +163,7 @@ same_russian --check empty.txt
 printf 'M1=104\0\0' >"$work/binary.txt"
 (cd "$work" && LOCPATH=$work/locale LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$wine" "$exe" --check binary.txt "$documents/report-right.docx") >/dev/null 2>"$work/documents.err"
 tr -d '\r' <"$work/documents.err" >"$work/documents.err.lf"
-grep -qx 'cryptolab: binary.txt: не является текстовым файлом' "$work/documents.err.lf" &&
+grep -qx 'cryptolab: binary.txt: это не текстовый файл' "$work/documents.err.lf" &&
     grep -q 'report-right.docx: .*cryptolab.html' "$work/documents.err.lf" && pass ||
     fail "documents under Windows: $(cat "$work/documents.err.lf")"
 same_russian --fast

@@ -376,7 +376,7 @@ function start(lab) {
   }
 
   function unknownRequired(name) {
-    return `Обязательные протоколы: нет протокола «${name}»; протоколы: ${lab.commandList()}.`;
+    return `В поле «Обязательные протоколы» неизвестное название «${name}»; допустимые: ${lab.commandList()}.`;
   }
 
   // The console's closing line, as the library words it.
@@ -393,7 +393,7 @@ function start(lab) {
     const fields = checkFields(clearCheck);
     if (!fields) return;
     const { required, forAll } = fields;
-    say(byId('check-message'), 'Проверяю…');
+    say(byId('check-message'), 'Идёт проверка…');
     const files = await Promise.all(reportFiles.map(readReport));
     const roster = rosterFile ? await read(rosterFile) : null;
     if (roster?.trouble) {
@@ -461,7 +461,7 @@ function start(lab) {
     }
     const fields = checkFields(clearMoodle);
     if (!fields) return;
-    say(byId('moodle-message'), 'Проверяю…');
+    say(byId('moodle-message'), 'Идёт проверка…');
     const [zip, worksheet, roster] = await Promise.all([read(moodleZip), read(moodleWorksheet),
                                                         rosterFile ? read(rosterFile) : null]);
     for (const file of [zip, worksheet, roster]) {
