@@ -169,7 +169,9 @@ public:
         result.variant = judged.shown;
         append(std::move(judged.findings));
         checkBlocks(blocks, chosen);
-        append(addedBesideBlocks(templates_, lines_, blocks));
+        std::vector<Finding> beside = addedBesideBlocks(templates_, lines_, blocks);
+        append(strayProtocolLines(templates_, lines_, blocks, beside));
+        append(std::move(beside));
         std::uint64_t fingerprint = 0;
         bool variantMatters = false;
         for (const Block &block : blocks) {

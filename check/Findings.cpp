@@ -40,6 +40,52 @@ std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const Re
     return findings;
 }
 
+std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const ReportLines &report,
+                                        const std::vector<Block> &blocks, const std::vector<Finding> &besideBlocks)
+{
+    std::vector<std::size_t> flagged;
+    for (const Finding &finding : besideBlocks)
+        flagged.push_back(finding.line - 1);
+    std::sort(flagged.begin(), flagged.end());
+    const auto protocolShaped = [&](const LineShape &shape) {
+        if (shape.blank() || shape.numberCount == 0)
+            return false;
+        const std::uint64_t key = ProtocolShapes::shapeKey(shape);
+        return std::any_of(templates.lineShapes.begin(), templates.lineShapes.end(),
+                           [key](const auto &shapes) { return shapes.count(key) > 0; });
+    };
+    std::vector<Finding> findings;
+    // The lines from first to before last, none of a block: each that is a
+    // protocol's line, alone or with the next (a row a page's layout broke
+    // in two).
+    const auto strayIn = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string_view line = report[i];
+            if (line.empty() || std::binary_search(flagged.begin(), flagged.end(), i))
+                continue;
+            const LineShape shape = templates.shapeOf(line);
+            if (shape.numberCount == 0)
+                continue;
+            if (protocolShaped(shape)) {
+                findings.push_back({i + 1, false, fill(tr("a protocol's line outside the protocols: {1}"), {quotedLine(line)})});
+            } else if (i + 1 < last && !report[i + 1].empty()
+                       && protocolShaped(templates.shapeOf(std::string(line) + " " + std::string(report[i + 1])))) {
+                findings.push_back({i + 1, false, fill(tr("a protocol's line outside the protocols: {1}"),
+                                                       {quotedLine(std::string(line) + " " + std::string(report[i + 1]))})});
+                ++i;
+            }
+        }
+    };
+    std::size_t from = 0;
+    for (const Block &block : blocks) {
+        if (block.begin > from)
+            strayIn(from, block.begin);
+        from = std::max(from, block.end);
+    }
+    strayIn(from, report.size());
+    return findings;
+}
+
 // The note that says where a block's draws come from.
 Finding drawsNote(const DrawsFound &found, std::size_t at)
 {

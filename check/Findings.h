@@ -51,6 +51,14 @@ constexpr bool layoutMay(LineFinding finding)
 // which would let a wrong number pass.
 std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks);
 
+// A line outside every block that holds numbers in the shape of a line of
+// any protocol (a round's rows pasted again further down, a numbered draw
+// put where a block's closing empty line was) is a problem: a number the
+// alignment never compared must keep the report from being right. Lines
+// already found beside a block are left to addedBesideBlocks.
+std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const ReportLines &report,
+                                        const std::vector<Block> &blocks, const std::vector<Finding> &besideBlocks);
+
 // The note that says where a block's draws come from, at the report's
 // line at (from 0).
 Finding drawsNote(const DrawsFound &found, std::size_t at);

@@ -409,6 +409,27 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          {{114, false, "lines 114 and 115 are swapped: expected 'P=613' before 'Q=997'"}}},
         {"a note inside a block", [](Report &r) { r.lines.insert(r.lines.begin() + 30, "тут я не понял"); },
          {{31, false, "added line: 'тут я не понял'"}}},
+        // Numbers no alignment compared, outside every block: never right.
+        {"a round's rows pasted again after the report, one cell turned",
+         [](Report &r) {
+             std::string left = r.at(0, 37);
+             left.back() = left.back() == '0' ? '1' : '0';
+             r.lines.insert(r.lines.end(), {"Повторный расчёт:", left, r.at(0, 38), r.at(0, 39)});
+         },
+         {{149, false, "a protocol's line outside the protocols: 'L1="},
+          {150, false, "a protocol's line outside the protocols: 'R1="},
+          {151, false, "a protocol's line outside the protocols: 'K2="}}},
+        {"DES's last row repeated, broken in two as a page's layout breaks it",
+         [](Report &r) {
+             const std::string row = r.at(0, 108);
+             r.lines.insert(r.lines.begin() + 109, {row.substr(0, 78), row.substr(79)});
+         },
+         {{110, false, "a protocol's line outside the protocols: '  9 15"}}},
+        {"a numbered draw in place of ElGamal's closing empty line", [](Report &r) { r.at(2, 17) = "3) Ko=236"; },
+         {{147, false, "a protocol's line outside the protocols: '3) Ko=236'"}}},
+        {"DES's line in place of RSA's closing empty line", [](Report &r) { r.at(1, 19) = "M3=12"; },
+         {{128, true, "an empty line of the protocol is missing here"},
+          {129, false, "a protocol's line outside the protocols: 'M3=12'"}}},
         {"ElGamal cut short after its draws",
          [](Report &r) { r.lines.resize(129 + 7); },
          {{136, true, "empty line"}, {136, true, "empty line"}, {136, true, "empty line"},
