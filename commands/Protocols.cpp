@@ -27,6 +27,35 @@ std::optional<std::int64_t> numberAfter(std::string_view line, std::string_view 
     return value;
 }
 
+// A report's line with the blanks an editor adds or drops where the program
+// prints none, or one, put as the program prints them: none around "=",
+// one after ")", none at the ends ("4) Ko = 47999 " is "4) Ko=47999"). The
+// blanks inside a number stay, so that "Kc=5107 91" is no number.
+std::string asPrinted(std::string_view line)
+{
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c != ' ' && c != '\t') {
+            text += c;
+            continue;
+        }
+        const std::size_t next = line.find_first_not_of(" \t", i);
+        const bool dropped = text.empty() || next == std::string_view::npos || line[next] == '=' || text.back() == '='
+                             || text.back() == ')';
+        if (!dropped)
+            text += ' ';
+        i = (next == std::string_view::npos ? line.size() : next) - 1;
+    }
+    std::string printed;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        printed += text[i];
+        if (text[i] == ')' && i + 1 < text.size())
+            printed += ' ';
+    }
+    return printed;
+}
+
 // "COUNT) NAME=VALUE", the line of a counted draw.
 struct CountedValue {
     std::int64_t count;
@@ -129,7 +158,7 @@ std::string koBreaks(std::int64_t Ko, const RsaNumbers &numbers)
 LineJudgement judgeKo(const DrawLineJudge &line)
 {
     const auto wanted = countedDraw(line.expected, "Ko");
-    const auto found = countedDraw(line.found, "Ko");
+    const auto found = countedDraw(asPrinted(line.found), "Ko");
     if (!wanted || !found)
         return {};
     if (std::string broken = koBreaks(found->value, rsaNumbers(line.variant)); !broken.empty())
@@ -147,13 +176,14 @@ LineJudgement judgeKo(const DrawLineJudge &line)
 // since the Ko's own line is the finding.
 LineJudgement judgeRsaKc(const DrawLineJudge &line)
 {
-    const std::optional<std::string_view> KoLine = line.foundAt(9);
-    const auto foundKo = KoLine ? countedDraw(*KoLine, "Ko") : std::nullopt;
+    const std::optional<std::string_view> KoLine = line.foundAt(rsaLines.Ko);
+    const auto foundKo = KoLine ? countedDraw(asPrinted(*KoLine), "Ko") : std::nullopt;
     const RsaNumbers numbers = rsaNumbers(line.variant);
+    const std::string found = asPrinted(line.found);
     if (!foundKo || !koBreaks(foundKo->value, numbers).empty())
-        return {line.found == line.expected, {}, {}};
+        return {found == line.expected, {}, {}};
     const std::int32_t inverse = Evklid(static_cast<std::int32_t>(foundKo->value), numbers.Y);
-    const auto Kc = numberAfter(line.found, "Kc=");
+    const auto Kc = numberAfter(found, "Kc=");
     if (Kc && *Kc == inverse)
         return {true, {}, {}};
     return {false, "Kc=" + std::to_string(inverse),
@@ -167,7 +197,7 @@ const std::string belowP = "P-1=" + std::to_string(P - 1);
 // Q and Kc of ElGamal: a number from 0 to P-2.
 LineJudgement judgeBelowBound(std::string_view prefix, std::string_view name, std::string_view found)
 {
-    const auto value = numberAfter(found, prefix);
+    const auto value = numberAfter(asPrinted(found), asPrinted(prefix));
     if (!value)
         return {};
     const std::string said = std::string(name) + "=" + std::to_string(*value);
@@ -190,7 +220,7 @@ LineJudgement judgeElGamalKc(const DrawLineJudge &line)
 LineJudgement judgeS(const DrawLineJudge &line, std::string_view name)
 {
     const auto wanted = countedDraw(line.expected, name);
-    const auto found = countedDraw(line.found, name);
+    const auto found = countedDraw(asPrinted(line.found), name);
     if (!wanted || !found)
         return {};
     const std::string said = std::string(name) + "=" + std::to_string(found->value);

@@ -521,6 +521,43 @@ TEST(Check, ATitleNamesTheStudentsVariantInAnyOfItsForms)
     }
 }
 
+// Blanks an editor adds or drops around "=" and after ")" on the draws'
+// lines are notes, on the Ko and the Kc line at once too; a Kc that is then
+// wrong is still the one problem, with its reason.
+TEST(Check, BlanksAroundTheDrawsSignsAreNotes)
+{
+    const auto spaced = [](std::string line) {
+        const std::size_t equals = line.find('=');
+        return "  " + line.substr(0, equals) + " =  " + line.substr(equals + 1) + " ";
+    };
+    const struct {
+        std::string_view name;
+        std::function<void(Report &)> edit;
+        std::size_t problems;
+        std::string_view why;
+    } cases[] = {
+        {"Ko and Kc", [&](Report &r) { r.at(1, 9) = spaced(r.at(1, 9)); r.at(1, 11) = spaced(r.at(1, 11)); }, 0, ""},
+        {"S1 without the blank after its count",
+         [](Report &r) { r.at(2, 4).replace(r.at(2, 4).find(") "), 2, ")"); }, 0, ""},
+        {"Ko spaced, Kc wrong",
+         [&](Report &r) {
+             r.at(1, 9) = spaced(r.at(1, 9));
+             r.at(1, 11) = spaced(r.at(1, 11));
+             r.at(1, 11).back() = '9';
+             r.at(1, 11) += "9";
+         },
+         1, "Kc must be the inverse of Ko="},
+    };
+    for (const auto &c : cases) {
+        Report report = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97);
+        c.edit(report);
+        const ReportCheck result = check(report.text(), student(97));
+        EXPECT_EQ(result.problems(), c.problems) << c.name << listed(result);
+        if (!c.why.empty())
+            EXPECT_NE(listed(result).find(c.why), std::string::npos) << c.name << listed(result);
+    }
+}
+
 // What word processors and PDF readers put for a protocol's plain
 // characters is read as what it stands for, and a number as its value: a
 // right report stays right (with a note at most), and one with a wrong
