@@ -5,6 +5,7 @@
 #include "Lines.h"
 #include "Templates.h"
 #include "Blocks.h"
+#include "Canonical.h"
 #include "Draws.h"
 #include "Findings.h"
 #include "Variants.h"
@@ -24,133 +25,10 @@
 
 namespace {
 
-// Whether a line is a counted draw, "4) Ko=47999".
-bool isCountedDraw(std::string_view line)
-{
-    const std::size_t after = line.find_first_not_of("0123456789");
-    return after != 0 && after != std::string_view::npos && line[after] == ')';
-}
-
-// A line without its blanks, which an editor may add or drop around "=".
-std::string withoutBlanks(std::string_view line)
-{
-    std::string kept;
-    std::copy_if(line.begin(), line.end(), std::back_inserter(kept), [](char c) { return !isBlank(c); });
-    return kept;
-}
-
-std::string_view firstWord(std::string_view line)
-{
-    return line.substr(0, std::find_if(line.begin(), line.end(), isBlank) - line.begin());
-}
-
-// How the protocols' lines begin, but rows, whose cells begin with blanks,
-// and counted draws: a line whose first word holds "=" by its label up to
-// it ("R0=", "Kc="), blanks or none around it; any other by its first word
-// ("Вычисляем", "Ключ", "32-битное"), so that the words after it may be
-// another's.
-class ProtocolHeads {
-public:
-    explicit ProtocolHeads(const CommandTable &table)
-    {
-        Generator generator;
-        for (const Command &command : table) {
-            VectorLog log;
-            command.run(log, generator, defaultVariant);
-            for (const std::string &line : log.lines) {
-                if (line.empty() || isBlank(line.front()) || isCountedDraw(line))
-                    continue;
-                const std::string compact = withoutBlanks(line);
-                const std::size_t equals = line.find('=');
-                if (equals != std::string::npos && equals <= firstWord(line).size())
-                    labels_.push_back(compact.substr(0, compact.find('=') + 1));
-                else
-                    words_.emplace_back(firstWord(line));
-            }
-        }
-        for (auto *heads : {&labels_, &words_}) {
-            std::sort(heads->begin(), heads->end());
-            heads->erase(std::unique(heads->begin(), heads->end()), heads->end());
-        }
-    }
-
-    // Whether a line begins as a protocol line does.
-    bool begin(std::string_view line) const
-    {
-        if (line.empty() || isBlank(line.front()) || isCountedDraw(line))
-            return true;
-        if (std::binary_search(words_.begin(), words_.end(), firstWord(line)))
-            return true;
-        const std::string compact = withoutBlanks(line.substr(0, 64));
-        return std::any_of(labels_.begin(), labels_.end(),
-                           [&compact](const std::string &label) { return compact.starts_with(label); });
-    }
-
-private:
-    std::vector<std::string> labels_, words_;
-};
-
-// A report's text without its explanation lines, which are the program's own
-// words on how each number follows and are not graded, and where each line
-// kept stands in the report, so that findings name the report's own lines.
-class WithoutExplanations {
-public:
-    WithoutExplanations(std::string_view text, const ProtocolHeads &heads)
-    {
-        if (text.find(explanationPrefix.front()) == std::string_view::npos)
-            return; // the common case, told in one pass
-        std::size_t line = 0;
-        bool inExplanation = false;
-        for (std::size_t start = 0; start < text.size(); ++line) {
-            // Lines end at LF, CR LF or CR, as ReportLines splits them.
-            std::size_t end = text.find_first_of("\r\n", start);
-            end = end == std::string_view::npos ? text.size()
-                  : text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
-                                                                                      : end + 1;
-            const std::string_view raw = text.substr(start, end - start);
-            const std::string_view shown = raw.substr(0, raw.find_first_of("\r\n"));
-            if (isExplanationLine(shown)) {
-                explained_ = inExplanation = true;
-            } else if (inExplanation && !heads.begin(shown)) {
-                // the rest of the explanation line above, which a page's
-                // layout or an editor broke off
-            } else {
-                inExplanation = false;
-                kept_.append(raw);
-                numbers_.push_back(line + 1);
-            }
-            start = end;
-        }
-        lines_ = line;
-        if (!explained_) {
-            kept_.clear();
-            numbers_.clear();
-        }
-    }
-
-    bool explained() const { return explained_; }
-    std::string_view text() const { return kept_; }
-
-    // The report's number, counted from 1, of the line counted from 0 in
-    // text(); a line past the end counts on from the report's last.
-    std::size_t numberOf(std::size_t line) const
-    {
-        if (!explained_)
-            return line + 1;
-        return line < numbers_.size() ? numbers_[line] : lines_ + (line - numbers_.size()) + 1;
-    }
-
-private:
-    bool explained_ = false;
-    std::string kept_;
-    std::vector<std::size_t> numbers_;
-    std::size_t lines_ = 0;
-};
-
 class OneReport {
 public:
     OneReport(const ProtocolShapes &templates, ShapePairs &pairs, const ReportLines &lines,
-              const WithoutExplanations &numbers, const CheckOptions &options)
+              const CanonicalText &numbers, const CheckOptions &options)
         : templates_(templates), pairs_(pairs), lines_(lines), numbers_(numbers), options_(options)
     {
     }
@@ -189,6 +67,13 @@ public:
         for (Finding &finding : result.findings)
             if (finding.line != 0)
                 finding.line = numbers_.numberOf(finding.line - 1);
+        // What the canonical form undid, at the report's own lines.
+        if (!numbers_.undone().empty()) {
+            for (const CanonicalText::Undone &undone : numbers_.undone())
+                result.findings.push_back({undone.line, true, noteText(undone.text)});
+            std::stable_sort(result.findings.begin(), result.findings.end(),
+                             [](const Finding &a, const Finding &b) { return a.line < b.line; });
+        }
         return result;
     }
 
@@ -484,7 +369,7 @@ private:
     ShapePairs &pairs_;
     FreshStarts fresh_{templates_};
     const ReportLines &lines_;
-    const WithoutExplanations &numbers_;
+    const CanonicalText &numbers_;
     ShapedLines blockLines_{templates_, lines_}; // of the blocks not as printed
     EarlierDraws earlier_;
     std::vector<std::pair<const Block *, Generator>> printedBehind_; // not yet in earlier_
@@ -570,9 +455,9 @@ ReportCheck ReportChecker::check(std::string_view bytes, const CheckOptions &opt
         result.trouble = text.trouble();
         return result;
     }
-    const WithoutExplanations withoutExplanations(text.text(), templates_->heads);
-    const ReportLines lines(withoutExplanations.explained() ? withoutExplanations.text() : text.text());
-    return OneReport(*templates_, templates_->pairs, lines, withoutExplanations, options).run();
+    const CanonicalText canonical(text.text(), templates_->heads);
+    const ReportLines lines(canonical.changed() ? canonical.text() : text.text());
+    return OneReport(*templates_, templates_->pairs, lines, canonical, options).run();
 }
 
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)

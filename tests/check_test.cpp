@@ -1,4 +1,5 @@
 #include "commands/Commands.h"
+#include "check/Canonical.h"
 #include "check/Check.h"
 #include "check/Csv.h"
 #include "check/Lines.h"
@@ -556,6 +557,46 @@ TEST(Check, BlanksAroundTheDrawsSignsAreNotes)
         if (!c.why.empty())
             EXPECT_NE(listed(result).find(c.why), std::string::npos) << c.name << listed(result);
     }
+}
+
+TEST(Canonical, APagesNumberIsToldFromAPiece)
+{
+    for (const std::string_view number : {"- 2 -", "— 12 —", " – 3 – ", "Стр. 2", "стр 2 из 3", "Страница 12 из 13",
+                                          "2 из 3", "2/3", "Page 2 of 3"})
+        EXPECT_TRUE(isPageNumber(number)) << number;
+    // A bare number is a piece of a row a page broke; the rest are words.
+    for (const std::string_view other : {"2", "97", "M1=97", "Вариант 97", "  0  1", "1/x", "Страница", "2 из",
+                                         "L=97", "- 2 - 3", "Стр. 2, 3"})
+        EXPECT_FALSE(isPageNumber(other)) << other;
+}
+
+// A double-spaced report and page numbers between a protocol's lines are
+// undone with a note: a right report stays right, and a wrong digit is one
+// problem at its line of the report as it stands.
+TEST(Check, DoubleSpacingAndPageNumbersAreNotes)
+{
+    const auto doubleSpaced = [](const Report &r) {
+        std::string text;
+        for (const std::string &line : r.lines)
+            text.append(line).append("\n\n");
+        return text;
+    };
+    Report report = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97);
+    const ReportCheck spaced = check(doubleSpaced(report), student(97));
+    EXPECT_EQ(spaced.problems(), 0u) << listed(spaced);
+    EXPECT_EQ(spaced.clickOrder(), "DES RSA Эль-Гаммаля");
+    expectFindings(spaced, {{0, true, "double-spaced"}}, "double-spaced");
+
+    Report wrong = report;
+    wrong.at(1, 4) = "P=614";
+    const ReportCheck spacedWrong = check(doubleSpaced(wrong), student(97));
+    expectFindings(spacedWrong, {{0, true, "double-spaced"}, {2 * 114 - 1, false, "found 'P=614'"}}, "double-spaced, wrong");
+
+    Report paged = report;
+    paged.lines.insert(paged.lines.begin() + 60, "- 2 -");
+    paged.lines.insert(paged.lines.begin() + 120, "Страница 3 из 4");
+    expectFindings(check(paged.text(), student(97)),
+                   {{61, true, "a page's number is left out"}, {121, true, "a page's number is left out"}}, "paged");
 }
 
 // What word processors and PDF readers put for a protocol's plain

@@ -1,0 +1,204 @@
+#include "Canonical.h"
+
+#include "Lines.h"
+#include "explain/Explanation.h"
+#include "log/Logs.h"
+#include "pubkey/Generator.h"
+#include "text/CaseFolding.h"
+#include "text/Translate.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Whether a line is a counted draw, "4) Ko=47999".
+bool isCountedDraw(std::string_view line)
+{
+    const std::size_t after = line.find_first_not_of("0123456789");
+    return after != 0 && after != std::string_view::npos && line[after] == ')';
+}
+
+// A line without its blanks, which an editor may add or drop around "=".
+std::string withoutBlanks(std::string_view line)
+{
+    std::string kept;
+    std::copy_if(line.begin(), line.end(), std::back_inserter(kept), [](char c) { return !isBlank(c); });
+    return kept;
+}
+
+std::string_view firstWord(std::string_view line)
+{
+    return line.substr(0, std::find_if(line.begin(), line.end(), isBlank) - line.begin());
+}
+
+// The lines of a text as ReportLines splits them: at LF, CR LF or CR. Calls
+// each(raw, shown) for each, raw with its line end, shown without.
+template <class Each>
+void forEachLine(std::string_view text, Each each)
+{
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        end = end == std::string_view::npos                                        ? text.size()
+              : text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
+                                                                                  : end + 1;
+        const std::string_view raw = text.substr(start, end - start);
+        each(raw, raw.substr(0, raw.find_first_of("\r\n")));
+        start = end;
+    }
+}
+
+bool isEmptyLine(std::string_view line)
+{
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// A text is double-spaced when nearly every line that is not empty is
+// followed by an empty one: in a protocol as printed one in six is.
+constexpr std::size_t fewestForSpacing = 20;
+bool looksDoubleSpaced(std::size_t filled, std::size_t followedByEmpty)
+{
+    return filled >= fewestForSpacing && followedByEmpty * 10 >= filled * 9;
+}
+
+} // namespace
+
+ProtocolHeads::ProtocolHeads(const CommandTable &table)
+{
+    Generator generator;
+    for (const Command &command : table) {
+        VectorLog log;
+        command.run(log, generator, defaultVariant);
+        for (const std::string &line : log.lines) {
+            if (line.empty() || isBlank(line.front()) || isCountedDraw(line))
+                continue;
+            const std::string compact = withoutBlanks(line);
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos && equals <= firstWord(line).size())
+                labels_.push_back(compact.substr(0, compact.find('=') + 1));
+            else
+                words_.emplace_back(firstWord(line));
+        }
+    }
+    for (auto *heads : {&labels_, &words_}) {
+        std::sort(heads->begin(), heads->end());
+        heads->erase(std::unique(heads->begin(), heads->end()), heads->end());
+    }
+}
+
+bool ProtocolHeads::begin(std::string_view line) const
+{
+    if (line.empty() || isBlank(line.front()) || isCountedDraw(line))
+        return true;
+    if (std::binary_search(words_.begin(), words_.end(), firstWord(line)))
+        return true;
+    const std::string compact = withoutBlanks(line.substr(0, 64));
+    return std::any_of(labels_.begin(), labels_.end(),
+                       [&compact](const std::string &label) { return compact.starts_with(label); });
+}
+
+bool isPageNumber(std::string_view line)
+{
+    constexpr std::size_t longest = 40; // "Страница 12 из 13", with room for blanks
+    if (line.size() > longest)
+        return false;
+    std::string text = lowerCase(line);
+    // Dashes and blanks around it, as "- 2 -" and "— 2 —" put them.
+    for (const std::string_view dash : {"\xE2\x80\x94", "\xE2\x80\x93", "-"}) {
+        for (std::size_t at; (at = text.find(dash)) != std::string::npos;)
+            text.replace(at, dash.size(), " ~ ");
+    }
+    // The words, the page's number and maybe "of" and the pages' number.
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < text.size();) {
+        start = text.find_first_not_of(" \t", start);
+        if (start == std::string::npos)
+            break;
+        const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+        words.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    const auto isNumber = [](const std::string &word) {
+        return !word.empty() && word.size() <= 4 && word.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const auto isFraction = [&](const std::string &word) {
+        const std::size_t slash = word.find('/');
+        return slash != std::string::npos && isNumber(word.substr(0, slash)) && isNumber(word.substr(slash + 1));
+    };
+    if (words.size() == 1)
+        return isFraction(words[0]); // "2/3"
+    if (words.size() == 3 && words[0] == "~" && isNumber(words[1]) && words[2] == "~")
+        return true; // "- 2 -"
+    std::size_t at = 0;
+    for (const std::string_view word : {"стр.", "стр", "страница", "page", "p."})
+        if (at == 0 && !words.empty() && words[0] == word)
+            at = 1;
+    if (at == words.size() || !isNumber(words[at]))
+        return false;
+    ++at;
+    if (at == words.size())
+        return words.size() == 2; // "Стр. 2", not "2" alone
+    if (at + 2 == words.size() && (words[at] == "из" || words[at] == "of") && isNumber(words[at + 1]))
+        return true; // "Страница 2 из 3", "2 из 3"
+    return false;
+}
+
+CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
+{
+    // One pass to tell whether anything is to be undone, which for a report
+    // as the program prints it nothing is.
+    bool explained = false, pageNumbers = false;
+    std::size_t filled = 0, followedByEmpty = 0;
+    bool lastFilled = false;
+    forEachLine(text, [&](std::string_view, std::string_view shown) {
+        const bool empty = isEmptyLine(shown);
+        if (empty) {
+            followedByEmpty += lastFilled ? 1 : 0;
+        } else {
+            ++filled;
+            explained = explained || isExplanationLine(shown);
+            pageNumbers = pageNumbers || isPageNumber(shown);
+        }
+        lastFilled = !empty;
+    });
+    const bool doubleSpaced = looksDoubleSpaced(filled, followedByEmpty);
+    if (!explained && !pageNumbers && !doubleSpaced)
+        return;
+
+    changed_ = true;
+    if (doubleSpaced)
+        undone_.push_back({0, tr("the report is double-spaced: every other empty line is left out")});
+    std::size_t line = 0;
+    bool inExplanation = false;
+    // A run of empty lines of a double-spaced text, kept as half of it.
+    std::vector<std::pair<std::string_view, std::size_t>> empties;
+    const auto keep = [&](std::string_view raw, std::size_t number) {
+        kept_.append(raw);
+        numbers_.push_back(number);
+    };
+    const auto endRun = [&] {
+        for (std::size_t k = 0; k < empties.size() / 2; ++k)
+            keep(empties[k].first, empties[k].second);
+        empties.clear();
+    };
+    forEachLine(text, [&](std::string_view raw, std::string_view shown) {
+        ++line;
+        if (isExplanationLine(shown)) {
+            inExplanation = true;
+        } else if (inExplanation && !heads.begin(shown)) {
+            // the rest of the explanation line above, which a page's layout
+            // or an editor broke off
+        } else if (doubleSpaced && isEmptyLine(shown)) {
+            inExplanation = false;
+            empties.emplace_back(raw, line);
+        } else if (isPageNumber(shown)) {
+            undone_.push_back({line, tr("a page's number is left out")});
+        } else {
+            inExplanation = false;
+            endRun();
+            keep(raw, line);
+        }
+    });
+    endRun();
+    lines_ = line;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "commands/Commands.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A report's canonical form: its text with what the program itself, a word
+// processor or a page's layout added that no protocol holds taken out, so
+// that the stages after it see the protocols' lines as the program prints
+// them. What it takes out is never a number a protocol shows: explanation
+// lines (the program's own words on how each number follows), the empty
+// lines of a double-spaced text, a page's number between two lines. Each
+// such undoing is a note at most; the numbers are graded as always.
+
+// How the protocols' lines begin (rows and counted draws aside): what tells
+// a line that a page's layout broke off an explanation line from the
+// protocol line after it.
+class ProtocolHeads {
+public:
+    explicit ProtocolHeads(const CommandTable &table);
+
+    // Whether a line begins as a protocol line does: a row, a counted draw,
+    // a label up to its "=" (blanks or none around it) or a first word of
+    // one of the protocols' lines.
+    bool begin(std::string_view line) const;
+
+private:
+    std::vector<std::string> labels_, words_;
+};
+
+class CanonicalText {
+public:
+    CanonicalText(std::string_view text, const ProtocolHeads &heads);
+
+    // Whether anything was taken out; when not, text() is empty and the
+    // report's own text is the canonical one.
+    bool changed() const { return changed_; }
+    std::string_view text() const { return kept_; }
+
+    // The report's number, counted from 1, of the line counted from 0 in
+    // the canonical text; a line past the end counts on from the report's
+    // last.
+    std::size_t numberOf(std::size_t line) const
+    {
+        if (!changed_)
+            return line + 1;
+        return line < numbers_.size() ? numbers_[line] : lines_ + (line - numbers_.size()) + 1;
+    }
+
+    // What was undone, each at the report's line (0: the report as a
+    // whole), in the user's language, for notes.
+    struct Undone {
+        std::size_t line;
+        std::string text;
+    };
+    const std::vector<Undone> &undone() const { return undone_; }
+
+private:
+    bool changed_ = false;
+    std::string kept_;
+    std::vector<std::size_t> numbers_;
+    std::size_t lines_ = 0;
+    std::vector<Undone> undone_;
+};
+
+// Whether a line is a page's number as word processors print it: "- 2 -",
+// "— 2 —", "Стр. 2", "Страница 2 из 3", "2 из 3", "2/3", "Page 2 of 3". A
+// bare number is not one: a page's layout breaks a row into such pieces.
+bool isPageNumber(std::string_view line);
