@@ -44,6 +44,7 @@ std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const R
                                         const std::vector<Block> &blocks, const std::vector<Finding> &besideBlocks)
 {
     std::vector<std::size_t> flagged;
+    flagged.reserve(besideBlocks.size());
     for (const Finding &finding : besideBlocks)
         flagged.push_back(finding.line - 1);
     std::sort(flagged.begin(), flagged.end());
