@@ -203,26 +203,39 @@ private:
         std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
 
         const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown, shapeAt);
-        Draws draws;
-        for (const DrawLine &draw : traits.draws) {
-            if (draw.position >= run.shapes.size() || shown[draw.position] == none)
-                continue;
-            ++draws.present;
-            if (!sameNumbers(run.shapes[draw.position], shapeAt(shown[draw.position])))
-                ++draws.differing;
-        }
+        const auto drawsOf = [&](const Run &protocol) {
+            Draws draws;
+            for (const DrawLine &draw : traits.draws) {
+                if (draw.position >= protocol.shapes.size() || shown[draw.position] == none)
+                    continue;
+                ++draws.present;
+                if (!sameNumbers(protocol.shapes[draw.position], shapeAt(shown[draw.position])))
+                    ++draws.differing;
+            }
+            return draws;
+        };
+        const Draws draws = drawsOf(run);
         // One draw of several other than the program's is a mistyped draw,
-        // judged where it stands; two (or the one a block has) say the
-        // draws come from another place of the generator's sequence.
+        // judged where it stands, unless the draws of another place of the
+        // generator's sequence are all the block's (a restart that drew a Ko
+        // the clicks before would have drawn too, with another count); two
+        // (or the one a block has) say the draws come from another place.
         constexpr std::size_t drawsThatMoved = 2;
-        if (draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present)) {
-            if (std::optional<DrawsFound> moved =
-                    findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier(), fresh_)) {
+        const bool moved = draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present);
+        if (moved || draws.differing != 0) {
+            std::optional<DrawsFound> elsewhere =
+                findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier(), fresh_);
+            if (elsewhere && !moved) {
+                elsewhere->run.addShapes(&templates_.ownLines);
+                if (drawsOf(elsewhere->run).differing != 0)
+                    elsewhere.reset();
+            }
+            if (elsewhere) {
                 // The note names the earlier block by its line in the report.
-                if (moved->from == DrawsFound::From::EarlierBlock)
-                    moved->earlierLine = numbers_.numberOf(moved->earlierLine) - 1;
-                findings_.push_back(drawsNote(*moved, firstDrawLine(traits, shown, block.begin)));
-                run = std::move(moved->run);
+                if (elsewhere->from == DrawsFound::From::EarlierBlock)
+                    elsewhere->earlierLine = numbers_.numberOf(elsewhere->earlierLine) - 1;
+                findings_.push_back(drawsNote(*elsewhere, firstDrawLine(traits, shown, block.begin)));
+                run = std::move(elsewhere->run);
                 trimEnd(run, block, last);
                 alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
                 shown = shownLines(alignment, run.lines.size(), block.begin);

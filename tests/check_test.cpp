@@ -658,6 +658,23 @@ TEST(Check, ARestartWithOneSlipIsARestartAndOneProblem)
                    "a restart with S1 mistyped");
 }
 
+// ElGamal, then the program started again, then RSA: right with the
+// restart's note, also where the restarted RSA's Ko is the one the clicks
+// before would have drawn too, with another count (the first draws of a
+// fresh start refused, as at variant 98).
+TEST(Check, ARestartBeforeABlockIsANoteWhateverItsCounts)
+{
+    for (std::int32_t variant = 97; variant <= 112; ++variant) {
+        Report report = clicks({"Эль-Гаммаля"}, variant);
+        const Report fresh = clicks({"RSA"}, variant);
+        report.starts.push_back(report.lines.size());
+        report.lines.insert(report.lines.end(), fresh.lines.begin(), fresh.lines.end());
+        const ReportCheck result = check(report.text(), student(variant));
+        EXPECT_EQ(result.problems(), 0u) << variant << listed(result);
+        expectFindings(result, {{report.lineNumber(1, 9), true, "started again"}}, "variant " + std::to_string(variant));
+    }
+}
+
 TEST(Check, TheVariantIsTheStudentsAndOneLineCannotChangeIt)
 {
     const std::string book = clicks({"DES", "RSA", "Эль-Гаммаля"}).text();
