@@ -5,6 +5,7 @@
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
 #include "text/CaseFolding.h"
+#include "text/Quoted.h"
 #include "text/Translate.h"
 
 #include <algorithm>
@@ -61,6 +62,82 @@ bool looksDoubleSpaced(std::size_t filled, std::size_t followedByEmpty)
     return filled >= fewestForSpacing && followedByEmpty * 10 >= filled * 9;
 }
 
+// The Cyrillic letters that look like Latin ones, as students type them in
+// a label on a Russian keyboard, with the Latin letter each stands for.
+struct LookAlike {
+    std::string_view cyrillic;
+    char latin;
+};
+constexpr LookAlike lookAlikes[] = {
+    {"А", 'A'}, {"В", 'B'}, {"Е", 'E'}, {"К", 'K'}, {"М", 'M'}, {"Н", 'H'}, {"О", 'O'}, {"Р", 'P'},
+    {"С", 'C'}, {"Т", 'T'}, {"Х", 'X'}, {"а", 'a'}, {"е", 'e'}, {"к", 'k'}, {"о", 'o'}, {"р", 'p'},
+    {"с", 'c'}, {"у", 'y'}, {"х", 'x'},
+};
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A word of letters in Latin letters, the look-alikes read as theirs; empty
+// when a letter of it is neither.
+std::string inLatin(std::string_view word)
+{
+    std::string latin;
+    for (std::size_t i = 0; i < word.size();) {
+        if (isAsciiLetter(word[i])) {
+            latin += word[i++];
+            continue;
+        }
+        const auto alike = std::find_if(std::begin(lookAlikes), std::end(lookAlikes),
+                                        [&](const LookAlike &a) { return word.substr(i).starts_with(a.cyrillic); });
+        if (alike == std::end(lookAlikes))
+            return {};
+        latin += alike->latin;
+        i += alike->cyrillic.size();
+    }
+    return latin;
+}
+
+std::string asciiLower(std::string_view text)
+{
+    std::string lower(text);
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// Where a run of letters ends, Latin or Cyrillic.
+std::size_t wordEnd(std::string_view line, std::size_t at)
+{
+    while (at < line.size()) {
+        const auto c = static_cast<unsigned char>(line[at]);
+        if (isAsciiLetter(line[at]))
+            ++at;
+        else if ((c == 0xD0 || c == 0xD1) && at + 1 < line.size())
+            at += 2;
+        else
+            break;
+    }
+    return at;
+}
+
+// Whether a line may hold a label or a protocol's word typed in look-alikes
+// or in another case, told from its bytes alone: an "=" near its start, and
+// a byte that is not ASCII or a capital after the label's first letter. Of
+// a protocol as the program prints it, only DES's first line is one.
+bool mayBeRelabelled(std::string_view line)
+{
+    const std::size_t equals = line.substr(0, 24).find('=');
+    if (equals == std::string_view::npos)
+        return false;
+    const std::string_view head = line.substr(0, equals);
+    return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
+           || (head.size() >= 2 && std::any_of(head.begin() + 1, head.end(), [](char c) { return c >= 'A' && c <= 'Z'; })
+               && head.find_first_of("0123456789") == std::string_view::npos);
+}
+
 } // namespace
 
 ProtocolHeads::ProtocolHeads(const CommandTable &table)
@@ -80,7 +157,28 @@ ProtocolHeads::ProtocolHeads(const CommandTable &table)
                 words_.emplace_back(firstWord(line));
         }
     }
-    for (auto *heads : {&labels_, &words_}) {
+    // The Latin words of the protocols' lines, for labelled().
+    {
+        Generator again;
+        for (const Command &command : table) {
+            VectorLog log;
+            command.run(log, again, defaultVariant);
+            for (const std::string &line : log.lines) {
+                for (std::size_t at = 0; at < line.size();) {
+                    if (!isAsciiLetter(line[at])) {
+                        ++at;
+                        continue;
+                    }
+                    std::size_t end = at;
+                    while (end < line.size() && isAsciiLetter(line[end]))
+                        ++end;
+                    latinWords_.push_back(line.substr(at, end - at));
+                    at = end;
+                }
+            }
+        }
+    }
+    for (auto *heads : {&labels_, &words_, &latinWords_}) {
         std::sort(heads->begin(), heads->end());
         heads->erase(std::unique(heads->begin(), heads->end()), heads->end());
     }
@@ -95,6 +193,61 @@ bool ProtocolHeads::begin(std::string_view line) const
     const std::string compact = withoutBlanks(line.substr(0, 64));
     return std::any_of(labels_.begin(), labels_.end(),
                        [&compact](const std::string &label) { return compact.starts_with(label); });
+}
+
+std::string ProtocolHeads::labelled(std::string_view line) const
+{
+    // The label: a run of letters and digits at the line's start, or after
+    // a counted draw's "N) ", followed by "=" (blanks or none before it).
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return {};
+    if (isCountedDraw(line.substr(at)))
+        at = line.find_first_not_of(" \t", line.find(')', at) + 1);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t letters = wordEnd(line, at);
+    if (letters == at)
+        return {};
+    std::size_t end = letters;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    const std::size_t sign = line.find_first_not_of(" \t", end);
+    if (sign == std::string_view::npos || line[sign] != '=')
+        return {};
+    // The protocols' spelling of the label's word, the look-alikes and the
+    // case aside.
+    const std::string latin = inLatin(line.substr(at, letters - at));
+    if (latin.empty())
+        return {};
+    std::string theirs;
+    if (std::binary_search(latinWords_.begin(), latinWords_.end(), latin)) {
+        theirs = latin;
+    } else {
+        for (const std::string &candidate : latinWords_)
+            if (asciiLower(candidate) == asciiLower(latin))
+                theirs = candidate;
+    }
+    if (theirs.empty())
+        return {};
+    std::string text(line.substr(0, at));
+    text += theirs;
+    // The other words the look-alikes make Latin words of the protocols'.
+    for (std::size_t i = letters; i < line.size();) {
+        const std::size_t stop = wordEnd(line, i);
+        if (stop == i) {
+            text += line[i++];
+            continue;
+        }
+        const std::string_view other = line.substr(i, stop - i);
+        const std::string otherLatin = inLatin(other);
+        if (!otherLatin.empty() && std::binary_search(latinWords_.begin(), latinWords_.end(), otherLatin))
+            text += otherLatin;
+        else
+            text += other;
+        i = stop;
+    }
+    return text == line ? std::string() : text;
 }
 
 bool isPageNumber(std::string_view line)
@@ -147,7 +300,7 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
 {
     // One pass to tell whether anything is to be undone, which for a report
     // as the program prints it nothing is.
-    bool explained = false, pageNumbers = false;
+    bool explained = false, pageNumbers = false, relabelled = false;
     std::size_t filled = 0, followedByEmpty = 0;
     bool lastFilled = false;
     forEachLine(text, [&](std::string_view, std::string_view shown) {
@@ -158,11 +311,12 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
             ++filled;
             explained = explained || isExplanationLine(shown);
             pageNumbers = pageNumbers || isPageNumber(shown);
+            relabelled = relabelled || (mayBeRelabelled(shown) && !heads.labelled(shown).empty());
         }
         lastFilled = !empty;
     });
     const bool doubleSpaced = looksDoubleSpaced(filled, followedByEmpty);
-    if (!explained && !pageNumbers && !doubleSpaced)
+    if (!explained && !pageNumbers && !doubleSpaced && !relabelled)
         return;
 
     changed_ = true;
@@ -196,7 +350,14 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
         } else {
             inExplanation = false;
             endRun();
-            keep(raw, line);
+            if (const std::string label = relabelled ? heads.labelled(shown) : std::string(); !label.empty()) {
+                undone_.push_back({line, fill(tr("read as {1}: Cyrillic letters that look like Latin ones, or another "
+                                                 "case, in the protocol's words"),
+                                              {quotedLine(label)})});
+                keep(label + std::string(raw.substr(shown.size())), line);
+            } else {
+                keep(raw, line);
+            }
         }
     });
     endRun();

@@ -12,7 +12,9 @@
 // that the stages after it see the protocols' lines as the program prints
 // them. What it takes out is never a number a protocol shows: explanation
 // lines (the program's own words on how each number follows), the empty
-// lines of a double-spaced text, a page's number between two lines. Each
+// lines of a double-spaced text, a page's number between two lines; and it
+// writes a label typed in Cyrillic look-alikes or another case as the
+// protocols do. Each
 // such undoing is a note at most; the numbers are graded as always.
 
 // How the protocols' lines begin (rows and counted draws aside): what tells
@@ -27,8 +29,17 @@ public:
     // one of the protocols' lines.
     bool begin(std::string_view line) const;
 
+    // The line with its label as the protocols write it, when its label
+    // ("Ко=", "Кс=", "EVKLID=", the name of a counted draw "4) Ко=") is one
+    // of theirs but for Cyrillic letters that look like Latin ones and the
+    // case of its letters; the line's other words that are the protocols'
+    // Latin words so spelt too ("М mоd"). Empty when there is nothing to
+    // put right.
+    std::string labelled(std::string_view line) const;
+
 private:
     std::vector<std::string> labels_, words_;
+    std::vector<std::string> latinWords_; // the protocols' words of Latin letters, sorted
 };
 
 class CanonicalText {

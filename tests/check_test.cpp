@@ -554,8 +554,38 @@ TEST(Check, BlanksAroundTheDrawsSignsAreNotes)
         c.edit(report);
         const ReportCheck result = check(report.text(), student(97));
         EXPECT_EQ(result.problems(), c.problems) << c.name << listed(result);
-        if (!c.why.empty())
+        if (!c.why.empty()) {
             EXPECT_NE(listed(result).find(c.why), std::string::npos) << c.name << listed(result);
+        }
+    }
+}
+
+// Labels typed on a Russian keyboard in letters that look like Latin ones,
+// or in capitals, are the protocol's with a note; their numbers are graded.
+TEST(Check, LabelsInLookAlikeLettersAreTheProtocols)
+{
+    const struct {
+        std::string_view name;
+        std::size_t block, offset;
+        std::string_view from, to;
+        std::size_t problems;
+    } cases[] = {
+        {"Ko in Cyrillic", 1, 9, "Ko=", "Ко=", 0},
+        {"Kc in Cyrillic", 1, 11, "Kc=", "Кс=", 0},
+        {"Evklid in capitals", 2, 14, "Evklid=", "EVKLID=", 0},
+        {"M and mod in Cyrillic", 1, 16, "M mod", "М mоd", 0},
+        {"Kc in Cyrillic and wrong", 1, 11, "Kc=", "Кс=1", 1},
+    };
+    for (const auto &c : cases) {
+        Report report = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97);
+        std::string &line = report.at(c.block, c.offset);
+        ASSERT_NE(line.find(c.from), std::string::npos) << c.name << ": " << line;
+        line.replace(line.find(c.from), c.from.size(), c.to);
+        const ReportCheck result = check(report.text(), student(97));
+        EXPECT_EQ(result.problems(), c.problems) << c.name << listed(result);
+        ASSERT_FALSE(result.findings.empty()) << c.name;
+        for (const Finding &finding : result.findings)
+            EXPECT_EQ(finding.line, report.lineNumber(c.block, c.offset)) << c.name << listed(result);
     }
 }
 
