@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -138,6 +139,42 @@ bool mayBeRelabelled(std::string_view line)
                && head.find_first_of("0123456789") == std::string_view::npos);
 }
 
+// A line of a label, a number and maybe words after it, "P = 601 (простое)":
+// the label without blanks ("P="), where the number ends and whether words
+// follow it; none for a line of another form.
+struct LabelAndNumber {
+    std::string label;
+    std::size_t numberEnd;
+    bool wordsAfter;
+};
+std::optional<LabelAndNumber> labelAndNumber(std::string_view line)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return {};
+    if (isCountedDraw(line.substr(at)))
+        at = line.find(')', at) + 1; // "4) Ko=": the label is "Ko=", its count is the draw's
+    const std::size_t equals = line.find('=', at);
+    if (equals == std::string_view::npos || equals - at > 16)
+        return {};
+    const std::string label = withoutBlanks(line.substr(at, equals + 1 - at));
+    if (label.size() < 2 || !isAsciiLetter(label.front()))
+        return {};
+    std::size_t number = line.find_first_not_of(" \t", equals + 1);
+    if (number == std::string_view::npos)
+        return {};
+    std::size_t end = number + (line[number] == '-' ? 1 : 0);
+    const std::size_t digits = end;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    if (end == digits)
+        return {};
+    const std::string_view rest = line.substr(end);
+    if (rest.find_first_of("0123456789") != std::string_view::npos)
+        return {};
+    return LabelAndNumber{label, end, rest.find_first_not_of(" \t") != std::string_view::npos};
+}
+
 } // namespace
 
 ProtocolHeads::ProtocolHeads(const CommandTable &table)
@@ -175,10 +212,12 @@ ProtocolHeads::ProtocolHeads(const CommandTable &table)
                     latinWords_.push_back(line.substr(at, end - at));
                     at = end;
                 }
+                if (const auto form = labelAndNumber(line); form && !form->wordsAfter)
+                    numberLabels_.push_back(form->label);
             }
         }
     }
-    for (auto *heads : {&labels_, &words_, &latinWords_}) {
+    for (auto *heads : {&labels_, &words_, &latinWords_, &numberLabels_}) {
         std::sort(heads->begin(), heads->end());
         heads->erase(std::unique(heads->begin(), heads->end()), heads->end());
     }
@@ -250,6 +289,14 @@ std::string ProtocolHeads::labelled(std::string_view line) const
     return text == line ? std::string() : text;
 }
 
+std::string ProtocolHeads::withoutWordsAfter(std::string_view line) const
+{
+    const auto form = labelAndNumber(line);
+    if (!form || !form->wordsAfter || !std::binary_search(numberLabels_.begin(), numberLabels_.end(), form->label))
+        return {};
+    return std::string(line.substr(0, form->numberEnd));
+}
+
 bool isPageNumber(std::string_view line)
 {
     constexpr std::size_t longest = 40; // "Страница 12 из 13", with room for blanks
@@ -300,7 +347,7 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
 {
     // One pass to tell whether anything is to be undone, which for a report
     // as the program prints it nothing is.
-    bool explained = false, pageNumbers = false, relabelled = false;
+    bool explained = false, pageNumbers = false, relabelled = false, wordsAfter = false;
     std::size_t filled = 0, followedByEmpty = 0;
     bool lastFilled = false;
     forEachLine(text, [&](std::string_view, std::string_view shown) {
@@ -312,11 +359,12 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
             explained = explained || isExplanationLine(shown);
             pageNumbers = pageNumbers || isPageNumber(shown);
             relabelled = relabelled || (mayBeRelabelled(shown) && !heads.labelled(shown).empty());
+            wordsAfter = wordsAfter || !heads.withoutWordsAfter(shown).empty();
         }
         lastFilled = !empty;
     });
     const bool doubleSpaced = looksDoubleSpaced(filled, followedByEmpty);
-    if (!explained && !pageNumbers && !doubleSpaced && !relabelled)
+    if (!explained && !pageNumbers && !doubleSpaced && !relabelled && !wordsAfter)
         return;
 
     changed_ = true;
@@ -350,14 +398,23 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
         } else {
             inExplanation = false;
             endRun();
-            if (const std::string label = relabelled ? heads.labelled(shown) : std::string(); !label.empty()) {
+            std::string canonical(shown);
+            if (std::string label = relabelled ? heads.labelled(canonical) : std::string(); !label.empty()) {
                 undone_.push_back({line, fill(tr("read as {1}: Cyrillic letters that look like Latin ones, or another "
                                                  "case, in the protocol's words"),
                                               {quotedLine(label)})});
-                keep(label + std::string(raw.substr(shown.size())), line);
-            } else {
-                keep(raw, line);
+                canonical = std::move(label);
             }
+            if (std::string number = wordsAfter ? heads.withoutWordsAfter(canonical) : std::string(); !number.empty()) {
+                const std::string words = canonical.substr(number.size());
+                undone_.push_back({line, fill(tr("the words after the number are left out: {1}"),
+                                              {quotedLine(words.substr(words.find_first_not_of(" \t")))})});
+                canonical = std::move(number);
+            }
+            if (canonical.size() == shown.size() && canonical == shown)
+                keep(raw, line);
+            else
+                keep(canonical + std::string(raw.substr(shown.size())), line);
         }
     });
     endRun();

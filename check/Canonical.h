@@ -37,9 +37,16 @@ public:
     // put right.
     std::string labelled(std::string_view line) const;
 
+    // The line without the words a student put after its number, when it is
+    // a protocol's line of a label and a number ("P=131 (простое)",
+    // "Kc=29989 ✓", "4) Ko=47999 - подходит") and the words hold no digit;
+    // empty when there are none.
+    std::string withoutWordsAfter(std::string_view line) const;
+
 private:
     std::vector<std::string> labels_, words_;
     std::vector<std::string> latinWords_; // the protocols' words of Latin letters, sorted
+    std::vector<std::string> numberLabels_; // of the lines a label and a number, without blanks, sorted
 };
 
 class CanonicalText {

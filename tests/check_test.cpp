@@ -561,7 +561,8 @@ TEST(Check, BlanksAroundTheDrawsSignsAreNotes)
 }
 
 // Labels typed on a Russian keyboard in letters that look like Latin ones,
-// or in capitals, are the protocol's with a note; their numbers are graded.
+// or in capitals, are the protocol's with a note, and so are words added
+// after a line's number; the numbers are graded.
 TEST(Check, LabelsInLookAlikeLettersAreTheProtocols)
 {
     const struct {
@@ -575,12 +576,21 @@ TEST(Check, LabelsInLookAlikeLettersAreTheProtocols)
         {"Evklid in capitals", 2, 14, "Evklid=", "EVKLID=", 0},
         {"M and mod in Cyrillic", 1, 16, "M mod", "М mоd", 0},
         {"Kc in Cyrillic and wrong", 1, 11, "Kc=", "Кс=1", 1},
+        // Words after a number: a note; the number graded.
+        {"P said prime", 1, 4, "613", "613 (простое)", 0},
+        {"Kc ticked", 1, 11, "Kc=", "Kc=", 0},
+        {"b checked", 2, 12, "217", "217 - проверено", 0},
+        {"L said the student's", 1, 0, "97", "97 (мой вариант)", 0},
+        {"Ko said taken", 1, 9, "Ko=", "Ko=", 0},
+        {"P said prime, and wrong", 1, 4, "613", "614 (простое)", 1},
     };
     for (const auto &c : cases) {
         Report report = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97);
         std::string &line = report.at(c.block, c.offset);
         ASSERT_NE(line.find(c.from), std::string::npos) << c.name << ": " << line;
         line.replace(line.find(c.from), c.from.size(), c.to);
+        if (c.from == c.to)
+            line += c.offset == 9 ? " — подходит" : " ✓";
         const ReportCheck result = check(report.text(), student(97));
         EXPECT_EQ(result.problems(), c.problems) << c.name << listed(result);
         ASSERT_FALSE(result.findings.empty()) << c.name;
