@@ -175,6 +175,29 @@ std::optional<LabelAndNumber> labelAndNumber(std::string_view line)
     return LabelAndNumber{label, end, rest.find_first_not_of(" \t") != std::string_view::npos};
 }
 
+// The marks a list puts before each of its lines, as a word processor's
+// "bulleted list" and a PDF of it show them.
+constexpr std::string_view bullets[] = {"\xE2\x80\xA2", "\xE2\x97\xA6", "\xE2\x96\xAA", "\xEF\x82\xB7",
+                                        "\xE2\x80\xA3", "\xE2\x81\x83"};
+
+// How long the bullet a line begins with is, with the blanks before it and
+// the one blank or tab after it that a list puts; 0 when it begins with
+// none. The line's own blanks after that stay (a row's cells begin with
+// them).
+std::size_t bulletLength(std::string_view line)
+{
+    const std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return 0;
+    for (const std::string_view bullet : bullets) {
+        if (line.substr(at).starts_with(bullet)) {
+            const std::size_t after = at + bullet.size();
+            return after < line.size() && (line[after] == ' ' || line[after] == '\t') ? after + 1 : after;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 ProtocolHeads::ProtocolHeads(const CommandTable &table)
@@ -348,7 +371,7 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
     // One pass to tell whether anything is to be undone, which for a report
     // as the program prints it nothing is.
     bool explained = false, pageNumbers = false, relabelled = false, wordsAfter = false;
-    std::size_t filled = 0, followedByEmpty = 0;
+    std::size_t filled = 0, followedByEmpty = 0, bulleted = 0;
     bool lastFilled = false;
     forEachLine(text, [&](std::string_view, std::string_view shown) {
         const bool empty = isEmptyLine(shown);
@@ -360,16 +383,21 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
             pageNumbers = pageNumbers || isPageNumber(shown);
             relabelled = relabelled || (mayBeRelabelled(shown) && !heads.labelled(shown).empty());
             wordsAfter = wordsAfter || !heads.withoutWordsAfter(shown).empty();
+            bulleted += bulletLength(shown) != 0 ? 1 : 0;
         }
         lastFilled = !empty;
     });
     const bool doubleSpaced = looksDoubleSpaced(filled, followedByEmpty);
-    if (!explained && !pageNumbers && !doubleSpaced && !relabelled && !wordsAfter)
+    // A list's bullets are its layout when most lines have one.
+    const bool list = bulleted != 0 && bulleted * 2 >= filled;
+    if (!explained && !pageNumbers && !doubleSpaced && !relabelled && !wordsAfter && !list)
         return;
 
     changed_ = true;
     if (doubleSpaced)
         undone_.push_back({0, tr("the report is double-spaced: every other empty line is left out")});
+    if (list)
+        undone_.push_back({0, tr("the report's lines are a list's: their bullets are left out")});
     std::size_t line = 0;
     bool inExplanation = false;
     // A run of empty lines of a double-spaced text, kept as half of it.
@@ -385,6 +413,11 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
     };
     forEachLine(text, [&](std::string_view raw, std::string_view shown) {
         ++line;
+        if (list) {
+            const std::size_t bullet = bulletLength(shown);
+            raw.remove_prefix(bullet);
+            shown.remove_prefix(bullet);
+        }
         if (isExplanationLine(shown)) {
             inExplanation = true;
         } else if (inExplanation && !heads.begin(shown)) {

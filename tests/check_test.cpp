@@ -610,10 +610,10 @@ TEST(Canonical, APagesNumberIsToldFromAPiece)
         EXPECT_FALSE(isPageNumber(other)) << other;
 }
 
-// A double-spaced report and page numbers between a protocol's lines are
-// undone with a note: a right report stays right, and a wrong digit is one
+// A double-spaced report, a bulleted list and page numbers between a
+// protocol's lines are undone with a note: a right report stays right, and a wrong digit is one
 // problem at its line of the report as it stands.
-TEST(Check, DoubleSpacingAndPageNumbersAreNotes)
+TEST(Check, DoubleSpacingListsAndPageNumbersAreNotes)
 {
     const auto doubleSpaced = [](const Report &r) {
         std::string text;
@@ -631,6 +631,12 @@ TEST(Check, DoubleSpacingAndPageNumbersAreNotes)
     wrong.at(1, 4) = "P=614";
     const ReportCheck spacedWrong = check(doubleSpaced(wrong), student(97));
     expectFindings(spacedWrong, {{0, true, "double-spaced"}, {2 * 114 - 1, false, "found 'P=614'"}}, "double-spaced, wrong");
+
+    // A bulleted list, as a word processor makes of lines pasted into one.
+    std::string bulleted;
+    for (const std::string &line : report.lines)
+        bulleted += (line.empty() ? "" : "\u2022 " + line) + "\n";
+    expectFindings(check(bulleted, student(97)), {{0, true, "bullets are left out"}}, "a list");
 
     Report paged = report;
     paged.lines.insert(paged.lines.begin() + 60, "- 2 -");
