@@ -23,7 +23,10 @@ function start(lab) {
   const byId = (id) => document.getElementById(id);
   const log = byId('log');
 
+  // A message in its place; where it is announced (data-announce), as an
+  // alert when it is a failure and as a status otherwise.
   function say(element, text, isError) {
+    if (element.dataset.announce !== undefined) element.setAttribute('role', isError ? 'alert' : 'status');
     element.textContent = text;
     element.classList.toggle('error', Boolean(isError));
   }
@@ -31,8 +34,8 @@ function start(lab) {
   // --- The student's part, as the window ---------------------------------
 
   // A whole number from the smallest to the largest variant, as the library
-  // reads one, or null.
-  const variantOf = (text) => lab.variantOf(text.trim());
+  // reads one for the console too (no blanks around it), or null.
+  const variantOf = (text) => lab.variantOf(text);
   const rangeText = `от ${lab.smallestVariant} до ${lab.largestVariant}`;
 
   // One start of the program: a fresh generator, as when the window opens,
@@ -45,6 +48,7 @@ function start(lab) {
 
   function shownVariant() {
     const chosen = variantOf(variantField.value);
+    variantField.toggleAttribute('aria-invalid', chosen === null);
     if (chosen === null) {
       say(byId('variant-message'), `Номер варианта — целое число ${rangeText}. Исправьте поле «Вариант»: `
           + 'пока в нём не номер варианта, кнопки ничего не добавляют.', true);
@@ -102,6 +106,9 @@ function start(lab) {
   // The log's text, each line ended by a line break, as the window's log
   // is saved.
   function logText() {
+    // Emptied (select all, delete), the log keeps one <br> of the
+    // browser's, which gives the box its height and holds no line.
+    if (log.textContent === '' && log.querySelectorAll('br').length <= 1) return '';
     const text = textOf(log);
     return text === '' || text.endsWith('\n') ? text : text + '\n';
   }
@@ -194,7 +201,10 @@ function start(lab) {
       block.appendChild(document.createElement('div')).appendChild(document.createElement('br'));
     }
     const lineCount = lines.split('\n').length - 1;
-    block.style.containIntrinsicSize = `auto ${(lineCount * 1.3).toFixed(1)}em`; // the log's line height
+    // The height of its lines until it is laid out (the log's line height),
+    // and the width of its longest in the log's fixed-pitch face.
+    block.style.containIntrinsicBlockSize = `auto ${(lineCount * 1.3).toFixed(1)}em`;
+    block.style.minWidth = `${Math.max(...lines.split('\n').map((line) => [...line].length))}ch`;
     log.appendChild(block);
     done.push({ block });
     undone.length = 0;
@@ -202,18 +212,31 @@ function start(lab) {
     log.scrollTop = log.scrollHeight;
   }
 
+  // A count of lines as Russian says it: 1 строка, 2 строки, 5 строк.
+  function linesSaid(count) {
+    const [ten, hundred] = [count % 10, count % 100];
+    const word = ten === 1 && hundred !== 11 ? 'строка'
+      : ten >= 2 && ten <= 4 && (hundred < 12 || hundred > 14) ? 'строки' : 'строк';
+    return `${count} ${word}`;
+  }
+
+  const captions = lab.commandCaptions();
+  let clickedVariant = null; // the variant of the last click's protocol
   function click(command) {
     const variant = shownVariant();
     if (variant === null) return;
     const result = session.run(command, variant, byId('explain').checked);
     append(result.lines);
+    clickedVariant = variant;
+    const count = result.lines.split('\n').length - 1;
+    say(byId('log-status'), `Добавлен протокол ${captions[command]}: ${linesSaid(count)}.`);
     // An error inside an example: its lines stay, its report is shown, and
     // the page goes on.
     say(byId('student-message'), result.error, result.error !== '');
   }
 
   const commands = byId('commands');
-  lab.commandCaptions().forEach((caption, command) => {
+  captions.forEach((caption, command) => {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = caption;
@@ -229,7 +252,8 @@ function start(lab) {
     const target = event.target;
     if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
     if (target !== document.body && !student.contains(target)) return;
-    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement) return;
+    // A text field keeps its own undo; a list or a box has none.
+    if (target instanceof HTMLInputElement && !['checkbox', 'radio', 'button'].includes(target.type)) return;
     const key = event.key.toLowerCase();
     const action = key === 'z' ? (event.shiftKey ? redo : undo) : key === 'y' && !event.shiftKey ? redo : null;
     if (!action) return;
@@ -256,8 +280,9 @@ function start(lab) {
   }
 
   byId('save').addEventListener('click', () => {
-    // The file is named for the variant the log's protocols were worked for.
-    const name = `protocol-${shownVariant() ?? sessionVariant}.txt`;
+    // The file is named for the variant the log's protocols were worked
+    // for, the last click's; without a click, the field's.
+    const name = `protocol-${clickedVariant ?? shownVariant() ?? sessionVariant}.txt`;
     const text = logText();
     if (byId('encoding').value === 'utf8') {
       download(name, new TextEncoder().encode(text), 'text/plain;charset=utf-8');

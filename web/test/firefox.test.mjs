@@ -9,6 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { lastCellInSight } from './in-page.mjs';
 
 const pageUrl = pathToFileURL(resolve(process.env.CRYPTOLAB_PAGE)).href;
 const cryptolab = (args) => execFileSync(resolve(process.env.CRYPTOLAB_CONSOLE), args).toString();
@@ -49,6 +50,16 @@ test('in Firefox, after a reload the title and the clicks follow the field', asy
   assert.equal(await page.$eval('#title-variant', (title) => title.textContent), `— вариант ${shown}`);
   await press(page, 'RSA');
   assert.equal(await logText(page), cryptolab(['--variant', shown, 'rsa']));
+  await page.close();
+});
+
+test('in Firefox, on a phone a DES row scrolls sideways to its last cell', async () => {
+  const page = await openPage();
+  await page.setViewport({ width: 390, height: 844 });
+  await press(page, 'DES');
+  const seen = await page.evaluate(lastCellInSight);
+  assert.ok(seen.scrolled > 0, `the log does not scroll sideways (${JSON.stringify(seen)})`);
+  assert.ok(seen.inSight, `a row's last cell is out of sight (${JSON.stringify(seen)})`);
   await page.close();
 });
 

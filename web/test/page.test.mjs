@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { lastCellInSight } from './in-page.mjs';
 
 const pageUrl = pathToFileURL(resolve(process.env.CRYPTOLAB_PAGE)).href;
 const consolePath = resolve(process.env.CRYPTOLAB_CONSOLE);
@@ -33,6 +34,16 @@ function cryptolab(args, cwd = work) {
   } catch (error) {
     if (error.status === 1 || error.status === 2) return error.stdout;
     throw error;
+  }
+}
+
+// The exit status of `cryptolab ARGS...`.
+function spawnStatus(args) {
+  try {
+    execFileSync(consolePath, args, { cwd: work, env: russian, stdio: 'ignore' });
+    return 0;
+  } catch (error) {
+    return error.status;
   }
 }
 
@@ -181,6 +192,43 @@ test('both downloads are the console\'s bytes', async () => {
   await close();
 });
 
+test('a save says what it holds: the last click\'s variant, an emptied log as an empty file', async () => {
+  const { page, close } = await openPage();
+  await setVariant(page, 101);
+  await button(page, 'RSA').click();
+  await page.getByRole('textbox', { name: 'Вариант', exact: true }).fill('102'); // typed, not clicked
+  const saved = await downloaded(page, () => button(page, 'Сохранить').click());
+  assert.equal(saved.name, 'protocol-101.txt');
+  assert.deepEqual(saved.bytes, cryptolab(['--variant', '101', 'rsa']));
+  await log(page).click();
+  await page.keyboard.press('Control+a');
+  await page.keyboard.press('Delete');
+  const emptied = await downloaded(page, () => button(page, 'Сохранить').click());
+  assert.equal(emptied.bytes.length, 0, `an emptied log saved as ${JSON.stringify(emptied.bytes.toString())}`);
+  await close();
+});
+
+test('a click is heard, a refused variant is marked invalid as the console refuses it, Ctrl+Z works on the list', async () => {
+  const { page, close } = await openPage();
+  await button(page, 'DES').click();
+  const status = page.getByRole('status').filter({ hasText: 'Добавлен протокол' });
+  assert.equal(await status.textContent(), 'Добавлен протокол DES: 109 строк.');
+  const field = page.getByRole('textbox', { name: 'Вариант', exact: true });
+  for (const [text, taken] of [[' 97 ', false], ['0097', true], ['+97', false], ['97', true]]) {
+    await setVariant(page, text);
+    await button(page, 'RSA').click();
+    const console = spawnStatus(['--variant', text, 'rsa']);
+    assert.equal(console === 0, taken, `the console on ${JSON.stringify(text)}`);
+    assert.equal(await field.getAttribute('aria-invalid') !== null, !taken, JSON.stringify(text));
+  }
+  // Two RSA clicks were taken: Ctrl+Z on the button, then on the list.
+  await page.keyboard.press('Control+z');
+  await page.getByRole('combobox', { name: 'Кодировка файла' }).focus();
+  await page.keyboard.press('Control+z');
+  assert.equal(await logText(page), cryptolab(['des']).toString());
+  await close();
+});
+
 test('the teacher\'s check and key table are the console\'s', async () => {
   const folder = join(work, 'reports');
   mkdirSync(folder, { recursive: true });
@@ -253,6 +301,19 @@ test('it fits a laptop and a phone without sideways scrolling', async () => {
       await page.screenshot({ path: join(process.env.CRYPTOLAB_SCREENSHOTS, `page-${viewport.width}.png`),
                               fullPage: true });
     }
+    await close();
+  }
+});
+
+// The log scrolls sideways as one box on a phone and at a laptop's 200%
+// zoom: scrolled to its end, the last cell of a DES row is in sight.
+test('on a phone a DES row scrolls sideways to its last cell', async () => {
+  for (const viewport of [{ width: 390, height: 844 }, { width: 683, height: 384 }]) {
+    const { page, close } = await openPage(viewport);
+    await button(page, 'DES').click();
+    const seen = await page.evaluate(lastCellInSight);
+    assert.ok(seen.scrolled > 0, `${viewport.width} px: the log does not scroll sideways (${JSON.stringify(seen)})`);
+    assert.ok(seen.inSight, `${viewport.width} px: a row's last cell is out of sight (${JSON.stringify(seen)})`);
     await close();
   }
 });
