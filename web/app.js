@@ -439,7 +439,9 @@ function start(lab) {
     gradeTable = result.sheet;
     byId('grades').disabled = false;
     byId('grades-xlsx').disabled = false;
-    say(byId('check-message'), tally(result), result.status !== 0);
+    // Reports with problems are a check's normal outcome; only reports that
+    // could not be read are a failure.
+    say(byId('check-message'), tally(result), result.status === 2);
   });
 
   byId('grades').addEventListener('click', () => {
