@@ -358,6 +358,18 @@ function start(lab) {
 
   byId('reports').addEventListener('change', (event) => { reportFiles = [...event.target.files]; });
   byId('roster').addEventListener('change', (event) => { rosterFile = event.target.files[0] || null; });
+  // No result outlives its inputs: a change of any of them clears what was
+  // worked out from the old ones, and their downloads. The roster, the
+  // required protocols, the variant for all and «Только ошибки» serve
+  // Moodle's worksheet too.
+  for (const id of ['reports', 'roster', 'require', 'check-variant', 'problems-only']) {
+    byId(id).addEventListener('input', () => clearCheck(''));
+    byId(id).addEventListener('change', () => clearCheck(''));
+  }
+  for (const id of ['moodle-zip', 'moodle-worksheet', 'roster', 'require', 'check-variant', 'problems-only']) {
+    byId(id).addEventListener('input', () => clearMoodle(''));
+    byId(id).addEventListener('change', () => clearMoodle(''));
+  }
 
   // Dropped files: a .csv is the roster, the others are reports.
   const drop = byId('drop');
@@ -369,6 +381,7 @@ function start(lab) {
     const files = [...event.dataTransfer.files];
     rosterFile = files.find((file) => file.name.toLowerCase().endsWith('.csv')) || rosterFile;
     reportFiles = files.filter((file) => !file.name.toLowerCase().endsWith('.csv'));
+    clearCheck('');
     say(byId('check-message'), `Отчётов: ${reportFiles.length}${rosterFile ? `, список группы: ${rosterFile.name}` : ''}.`);
   });
 
@@ -470,6 +483,7 @@ function start(lab) {
       if (file.name.toLowerCase().endsWith('.csv')) moodleWorksheet = file;
       else moodleZip = file;
     }
+    clearMoodle('');
     say(byId('moodle-message'), `Ответы: ${moodleZip ? moodleZip.name : '—'}; ведомость: ${moodleWorksheet ? moodleWorksheet.name : '—'}.`);
   });
 

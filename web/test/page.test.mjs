@@ -265,9 +265,12 @@ test('the teacher\'s check and key table are the console\'s', async () => {
   const workbook = await downloaded(page, () => button(page, 'Скачать ведомость Excel').click());
   assert.equal(workbook.name, 'grades.xlsx');
   assert.equal(calcCells(workbook.bytes), sheet.bytes.toString().replace(/^\uFEFF/, '').replace(/\r\n/g, '\n'));
-  // «Только ошибки»: the listing of --problems-only.
+  // «Только ошибки»: the listing of --problems-only. Ticking it clears the
+  // results of the check before, whose downloads go with them.
   assert.match(shown, /замечание: /);
   await page.getByRole('checkbox', { name: 'Только ошибки' }).check();
+  assert.equal(await findings.textContent(), '');
+  assert.equal(await button(page, 'Скачать ведомость CSV').isDisabled(), true);
   await page.evaluate(() => { document.getElementById('check-message').textContent = ''; });
   await button(page, 'Проверить').click();
   await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
@@ -594,6 +597,11 @@ test('Moodle: the zip and the worksheet in, the console\'s filled-in worksheet o
     const download = await downloaded(page, () => button(page, 'Скачать заполненную ведомость').click());
     assert.equal(download.name, worksheet.replace('.csv', '-заполненная.csv'));
     assert.ok(download.bytes.equals(readFileSync(filled)), `${worksheet}: the page's bytes differ from the console's`);
+    // Another file chosen as the worksheet, without «Заполнить»: the filled
+    // one is gone.
+    await page.getByLabel('Ведомость оценивания').setInputFiles(join(course, 'roster.csv'));
+    assert.equal(await button(page, 'Скачать заполненную ведомость').isDisabled(), true, worksheet);
+    await page.getByLabel('Ведомость оценивания').setInputFiles(join(course, worksheet));
   }
   // A zip that is no Moodle's: one message, nothing to download.
   await page.getByLabel('Ответы из Moodle').setInputFiles(join(resolve(here, '../../tests/documents'), 'report-right.docx'));
