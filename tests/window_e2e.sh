@@ -79,12 +79,10 @@ open_window Form1
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
 des=(56 444) rsa=(180 444) elgamal=(304 444) memo=(400 200)
 
-# expect_log WHAT ARGS...: the log, selected and copied in the memo, holds
-# what 'cryptolab ARGS...' prints. A slow machine gets a few more tries.
-expect_log() {
+# expect_copied WHAT: the log, selected and copied in the memo, holds
+# $work/expected. A slow machine gets a few more tries.
+expect_copied() {
     local what=$1 attempt
-    shift
-    "$cryptolab" "$@" >"$work/expected"
     for attempt in 1 2 3; do
         click "${memo[@]}"
         xdotool key --clearmodifiers ctrl+a ctrl+c
@@ -92,7 +90,15 @@ expect_log() {
         xclip -selection clipboard -o >"$work/log" 2>/dev/null
         cmp -s "$work/log" "$work/expected" && { pass; return; }
     done
-    fail "$what: the log differs from 'cryptolab $*': $(diff "$work/log" "$work/expected" | head -5)"
+    fail "$what: the log differs: $(diff "$work/log" "$work/expected" | head -5)"
+}
+
+# expect_log WHAT ARGS...: the log holds what 'cryptolab ARGS...' prints.
+expect_log() {
+    local what=$1
+    shift
+    "$cryptolab" "$@" >"$work/expected"
+    expect_copied "$what (cryptolab $*)"
 }
 
 # A middle-click while nothing owns the primary selection (a fresh display)
@@ -156,12 +162,7 @@ if [ -n "$dialog" ]; then
         fail "the title after choosing 97: $(xprop -id "$window" _NET_WM_NAME)"
     click "${des[@]}"
     { "$cryptolab" DES RSA elgamal rsa des && "$cryptolab" --variant 97 des; } >"$work/expected"
-    click "${memo[@]}"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    xclip -selection clipboard -o >"$work/log" 2>/dev/null
-    cmp -s "$work/log" "$work/expected" && pass ||
-        fail "a DES click after choosing 97: $(diff "$work/log" "$work/expected" | head -5)"
+    expect_copied "a DES click after choosing 97"
 else
     fail "«Вариант…» in the context menu opened no dialog named 'Вариант'"
 fi
@@ -243,12 +244,7 @@ sleep 0.3
 click "${elgamal[@]}"
 { "$cryptolab" --variant 97 des rsa && "$cryptolab" --variant 97 --explain rsa elgamal | sed -n '/^P = 601$/,$p'; } \
     >"$work/expected"
-click "${memo[@]}"
-xdotool key --clearmodifiers ctrl+a ctrl+c
-sleep 0.3
-xclip -selection clipboard -o >"$work/log" 2>/dev/null
-cmp -s "$work/log" "$work/expected" && pass ||
-    fail "an ElGamal click with «Пояснения» checked: $(diff "$work/log" "$work/expected" | head -5)"
+expect_copied "an ElGamal click with «Пояснения» checked"
 close_window
 
 finish
