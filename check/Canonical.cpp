@@ -5,6 +5,7 @@
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
 #include "text/CaseFolding.h"
+#include "text/Latin.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
 
@@ -98,15 +99,6 @@ std::string inLatin(std::string_view word)
         i += alike->cyrillic.size();
     }
     return latin;
-}
-
-std::string asciiLower(std::string_view text)
-{
-    std::string lower(text);
-    for (char &c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 // Where a run of letters ends, Latin or Cyrillic.
@@ -207,6 +199,21 @@ ProtocolHeads::ProtocolHeads(const CommandTable &table)
         VectorLog log;
         command.run(log, generator, defaultVariant);
         for (const std::string &line : log.lines) {
+            // Its Latin words, for labelled().
+            for (std::size_t at = 0; at < line.size();) {
+                if (!isAsciiLetter(line[at])) {
+                    ++at;
+                    continue;
+                }
+                std::size_t end = at;
+                while (end < line.size() && isAsciiLetter(line[end]))
+                    ++end;
+                latinWords_.push_back(line.substr(at, end - at));
+                at = end;
+            }
+            if (const auto form = labelAndNumber(line); form && !form->wordsAfter)
+                numberLabels_.push_back(form->label);
+            // How it begins, for beginsAsProtocolLine().
             if (line.empty() || isBlank(line.front()) || isCountedDraw(line))
                 continue;
             const std::string compact = withoutBlanks(line);
@@ -217,36 +224,13 @@ ProtocolHeads::ProtocolHeads(const CommandTable &table)
                 words_.emplace_back(firstWord(line));
         }
     }
-    // The Latin words of the protocols' lines, for labelled().
-    {
-        Generator again;
-        for (const Command &command : table) {
-            VectorLog log;
-            command.run(log, again, defaultVariant);
-            for (const std::string &line : log.lines) {
-                for (std::size_t at = 0; at < line.size();) {
-                    if (!isAsciiLetter(line[at])) {
-                        ++at;
-                        continue;
-                    }
-                    std::size_t end = at;
-                    while (end < line.size() && isAsciiLetter(line[end]))
-                        ++end;
-                    latinWords_.push_back(line.substr(at, end - at));
-                    at = end;
-                }
-                if (const auto form = labelAndNumber(line); form && !form->wordsAfter)
-                    numberLabels_.push_back(form->label);
-            }
-        }
-    }
     for (auto *heads : {&labels_, &words_, &latinWords_, &numberLabels_}) {
         std::sort(heads->begin(), heads->end());
         heads->erase(std::unique(heads->begin(), heads->end()), heads->end());
     }
 }
 
-bool ProtocolHeads::begin(std::string_view line) const
+bool ProtocolHeads::beginsAsProtocolLine(std::string_view line) const
 {
     if (line.empty() || isBlank(line.front()) || isCountedDraw(line))
         return true;
@@ -287,7 +271,7 @@ std::string ProtocolHeads::labelled(std::string_view line) const
         theirs = latin;
     } else {
         for (const std::string &candidate : latinWords_)
-            if (asciiLower(candidate) == asciiLower(latin))
+            if (equalIgnoringLatinCase(candidate, latin))
                 theirs = candidate;
     }
     if (theirs.empty())
@@ -420,7 +404,7 @@ CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
         }
         if (isExplanationLine(shown)) {
             inExplanation = true;
-        } else if (inExplanation && !heads.begin(shown)) {
+        } else if (inExplanation && !heads.beginsAsProtocolLine(shown)) {
             // the rest of the explanation line above, which a page's layout
             // or an editor broke off
         } else if (doubleSpaced && isEmptyLine(shown)) {

@@ -17,9 +17,10 @@
 // protocols do. Each
 // such undoing is a note at most; the numbers are graded as always.
 
-// How the protocols' lines begin (rows and counted draws aside): what tells
-// a line that a page's layout broke off an explanation line from the
-// protocol line after it.
+// How the protocols' lines begin (rows and counted draws aside), and their
+// Latin words and labels: what tells a line that a page's layout broke off
+// an explanation line from the protocol line after it, and a label typed
+// in look-alikes from another word.
 class ProtocolHeads {
 public:
     explicit ProtocolHeads(const CommandTable &table);
@@ -27,7 +28,7 @@ public:
     // Whether a line begins as a protocol line does: a row, a counted draw,
     // a label up to its "=" (blanks or none around it) or a first word of
     // one of the protocols' lines.
-    bool begin(std::string_view line) const;
+    bool beginsAsProtocolLine(std::string_view line) const;
 
     // The line with its label as the protocols write it, when its label
     // ("Ко=", "Кс=", "EVKLID=", the name of a counted draw "4) Ко=") is one
