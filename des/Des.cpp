@@ -108,24 +108,11 @@ TBits32 runRounds(Log &log, const TBits32 &block, const std::array<RoundTexts, 4
     return joined;
 }
 
-// The message bytes and the key words, each wrapping as the protocol's
-// formulas say, and the round keys cut from K' and K''. Returns the message
-// vector and K1 to K4.
+// The message bytes and the key words, and the round keys cut from K' and
+// K''. Returns the message vector and K1 to K4.
 std::pair<TBits32, RoundKeys> messageAndKeys(Log &log, std::int32_t variant)
 {
-    // Message bytes: the variant and three sums, each wrapping modulo 256.
-    static_assert(desByteModulus == 256, "the bytes wrap as std::uint8_t does");
-    const std::uint8_t M1 = static_cast<std::uint8_t>(variant);
-    const std::uint8_t M2 = static_cast<std::uint8_t>(M1 + desByteSteps[0]);
-    const std::uint8_t M3 = static_cast<std::uint8_t>(M2 + desByteSteps[1]);
-    const std::uint8_t M4 = static_cast<std::uint8_t>(M3 + desByteSteps[2]);
-    // Key words: unsigned 32-bit arithmetic, wrapping modulo 2^32.
-    const std::uint32_t M = std::uint32_t{M1} << 24 | std::uint32_t{M2} << 16
-                            | std::uint32_t{M3} << 8 | M4;
-    const std::uint32_t K = M + (M2 ^ M4);
-    const std::uint32_t KPrime = K + 4u * M1;
-    const std::uint32_t temp = KPrime << 3;
-    const std::uint32_t KDoublePrime = ~temp;
+    const auto [M1, M2, M3, M4, M, K, KPrime, temp, KDoublePrime] = desKeyWords(variant);
 
     log.add("M1=№гр*8+№п.п");
     log.add("M1=", M1);
@@ -206,6 +193,24 @@ void decrypt(Log &log, const TBits32 &C, const TBits32 &message, const RoundKeys
 }
 
 } // namespace
+
+DesKeyWords desKeyWords(std::int32_t variant)
+{
+    // Message bytes: the variant and three sums, each wrapping modulo 256.
+    static_assert(desByteModulus == 256, "the bytes wrap as std::uint8_t does");
+    DesKeyWords words{};
+    words.M1 = static_cast<std::uint8_t>(variant);
+    words.M2 = static_cast<std::uint8_t>(words.M1 + desByteSteps[0]);
+    words.M3 = static_cast<std::uint8_t>(words.M2 + desByteSteps[1]);
+    words.M4 = static_cast<std::uint8_t>(words.M3 + desByteSteps[2]);
+    // Key words: unsigned 32-bit arithmetic, wrapping modulo 2^32.
+    words.M = std::uint32_t{words.M1} << 24 | std::uint32_t{words.M2} << 16 | std::uint32_t{words.M3} << 8 | words.M4;
+    words.K = words.M + static_cast<std::uint32_t>(words.M2 ^ words.M4);
+    words.KPrime = words.K + 4u * words.M1;
+    words.temp = words.KPrime << 3;
+    words.KDoublePrime = ~words.temp;
+    return words;
+}
 
 DesWords desDemonstration(Log &log, std::int32_t variant)
 {

@@ -53,6 +53,18 @@ TBits32 applyTable(const TBits32 &x, const TBits32 &table);
 // x with x[i] = y[table[i]]: the inverse of applyTable with the same table.
 TBits32 undoTable(const TBits32 &y, const TBits32 &table);
 
+// The message's bytes and the key words a variant gives, each wrapping as
+// the protocol's formulas say: bytes modulo 256, words modulo 2^32.
+struct DesKeyWords {
+    std::uint8_t M1, M2, M3, M4;
+    std::uint32_t M;            // M1..M4 side by side, M1 most significant
+    std::uint32_t K;            // M + (M2 xor M4)
+    std::uint32_t KPrime;       // K + 4 * M1
+    std::uint32_t temp;         // 8 * K'
+    std::uint32_t KDoublePrime; // not temp
+};
+DesKeyWords desKeyWords(std::int32_t variant);
+
 // The number of lines one DES protocol has.
 inline constexpr std::size_t desProtocolLines = 109;
 

@@ -82,38 +82,29 @@ Explanation explainDes(std::int32_t variant)
     Explanation explanation(desProtocolLines);
 
     // The message bytes.
-    const int M1 = static_cast<std::uint8_t>(variant);
+    const DesKeyWords words = desKeyWords(variant);
+    const std::array<int, 4> bytes = {words.M1, words.M2, words.M3, words.M4};
     explanation.add(0, "M1 — номер варианта: номер группы · 8 + номер в списке группы");
-    if (M1 == variant)
+    if (bytes[0] == variant)
         explanation.add(desByteLines[0], joined("M1 = ", variant, ": вариант умещается в один байт (0…255)"));
     else
-        explanation.add(desByteLines[0], joined("M1 = ", variant, " mod 256 = ", M1,
+        explanation.add(desByteLines[0], joined("M1 = ", variant, " mod 256 = ", bytes[0],
                                                 ": в байт входит остаток от деления варианта на 256"));
-    std::array<int, 4> bytes = {M1, 0, 0, 0};
-    for (std::size_t i = 1; i < bytes.size(); ++i) {
-        const int step = desByteSteps[i - 1];
-        bytes[i] = ((bytes[i - 1] + step) % desByteModulus + desByteModulus) % desByteModulus;
-        explanation.add(desByteLines[i], byteStep(static_cast<int>(i + 1), bytes[i - 1], step));
-    }
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        explanation.add(desByteLines[i], byteStep(static_cast<int>(i + 1), bytes[i - 1], desByteSteps[i - 1]));
 
-    // The message and the key words, as unsigned 32-bit words.
-    const std::uint32_t M = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
-                            | static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
+    // The message and the key words.
+    const auto [M1, M2, M3, M4, M, K, KPrime, temp, KDoublePrime] = words;
     explanation.add(messageRow, "M = M1·2^24 + M2·2^16 + M3·2^8 + M4: байты подряд, M1 — старший;");
     explanation.add(messageRow, joined("M = ", bitGroups(M, 32), " = ", M));
-    const std::uint32_t mixed = static_cast<std::uint32_t>(bytes[1] ^ bytes[3]);
-    const std::uint32_t K = M + mixed;
-    explanation.add(KRow, joined("M2 xor M4 = ", bitGroups(static_cast<std::uint32_t>(bytes[1]), 8), " xor ",
-                                 bitGroups(static_cast<std::uint32_t>(bytes[3]), 8), " = ", bitGroups(mixed, 8), " = ",
-                                 mixed, ";"));
+    const auto mixed = static_cast<std::uint32_t>(M2 ^ M4);
+    explanation.add(KRow, joined("M2 xor M4 = ", bitGroups(M2, 8), " xor ", bitGroups(M4, 8), " = ", bitGroups(mixed, 8),
+                                 " = ", mixed, ";"));
     explanation.add(KRow, joined("K = (", mixed, " + ", M, ") mod 2^32 = ", K));
-    const std::uint32_t KPrime = K + 4u * static_cast<std::uint32_t>(M1);
-    explanation.add(KPrimeRow, joined("K` = (K + 4·M1) mod 2^32 = (", K, " + 4·", M1, ") mod 2^32 = ", KPrime));
-    const std::uint32_t temp = KPrime << 3;
+    explanation.add(KPrimeRow, joined("K` = (K + 4·M1) mod 2^32 = (", K, " + 4·", int{M1}, ") mod 2^32 = ", KPrime));
     explanation.add(tempRow, "temp = 8·K` mod 2^32: биты K` сдвинуты на 3 разряда влево,");
     explanation.add(tempRow, joined("три старших бита K` (", bitGroups(KPrime >> 29, 3),
                                     ") отброшены, справа вошли три нуля: temp = ", temp));
-    const std::uint32_t KDoublePrime = ~temp;
     explanation.add(KDoublePrimeRow, "K`` = not temp: каждый бит temp заменён противоположным;");
     explanation.add(KDoublePrimeRow, joined("K`` = (2^32 - 1) - temp = 4294967295 - ", temp, " = ", KDoublePrime));
 

@@ -20,14 +20,15 @@ std::string square(std::string_view formula, std::int64_t base)
 }
 
 // The candidates of a prime search from `from`, each with why it is not the
-// prime or why it is.
-void primeSearch(Explanation &explanation, std::size_t line, std::int32_t from, std::string_view name)
+// prime or why it is. Returns the prime.
+std::int32_t primeSearch(Explanation &explanation, std::size_t line, std::int32_t from, std::string_view name)
 {
     explanation.add(line, joined(name, " — первое простое число от ", from, " и выше:"));
     std::int32_t n = from;
     while (MaxDivisor(static_cast<std::uint32_t>(n)) != 1)
         explanation.add(line, primeTest(n++));
     explanation.add(line, primeTest(n));
+    return n;
 }
 
 std::string refusal(KoRefusal why, std::int32_t draw, std::int32_t Y)
@@ -59,13 +60,8 @@ Explanation explainRsa(std::int32_t L, Generator generator)
     explanation.add(initialQLine, square("(L·5+129)", qBase));
     const auto initialP = static_cast<std::int32_t>(pBase * pBase % 1000);
     const auto initialQ = static_cast<std::int32_t>(qBase * qBase % 1000);
-    primeSearch(explanation, PLine, initialP, "P");
-    primeSearch(explanation, QLine, initialQ, "Q");
-    std::int32_t P = initialP, Q = initialQ;
-    while (MaxDivisor(static_cast<std::uint32_t>(P)) != 1)
-        ++P;
-    while (MaxDivisor(static_cast<std::uint32_t>(Q)) != 1)
-        ++Q;
+    const std::int32_t P = primeSearch(explanation, PLine, initialP, "P");
+    const std::int32_t Q = primeSearch(explanation, QLine, initialQ, "Q");
     const std::int64_t N = std::int64_t{P} * Q, Y = std::int64_t{P - 1} * (Q - 1);
     explanation.add(NLine, joined("N = ", P, "·", Q, " = ", N));
     explanation.add(YLine, joined("Y = (", P, "-1)·(", Q, "-1) = ", P - 1, "·", Q - 1, " = ", Y,
