@@ -116,17 +116,33 @@ std::size_t wordEnd(std::string_view line, std::size_t at)
     return at;
 }
 
+// Whether a line holds a Cyrillic letter that looks like a Latin one, told
+// from its bytes: the first byte of such a letter's two, then the second.
+bool hasLookAlike(std::string_view line)
+{
+    for (std::size_t at = 0; at + 1 < line.size(); ++at) {
+        const auto lead = static_cast<unsigned char>(line[at]);
+        if (lead != 0xD0 && lead != 0xD1)
+            continue;
+        const std::string_view letter = line.substr(at, 2);
+        if (std::any_of(std::begin(lookAlikes), std::end(lookAlikes),
+                        [&](const LookAlike &alike) { return alike.cyrillic == letter; }))
+            return true;
+    }
+    return false;
+}
+
 // Whether a line may hold a label or a protocol's word typed in look-alikes
 // or in another case, told from its bytes alone: an "=" near its start, and
-// a byte that is not ASCII or a capital after the label's first letter. Of
-// a protocol as the program prints it, only DES's first line is one.
+// a look-alike letter or a capital after the label's first letter. No line
+// of a protocol as the program prints it is one.
 bool mayBeRelabelled(std::string_view line)
 {
-    const std::size_t equals = line.substr(0, 24).find('=');
+    const std::size_t equals = line.substr(0, 16).find('=');
     if (equals == std::string_view::npos)
         return false;
     const std::string_view head = line.substr(0, equals);
-    return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
+    return hasLookAlike(line)
            || (head.size() >= 2 && std::any_of(head.begin() + 1, head.end(), [](char c) { return c >= 'A' && c <= 'Z'; })
                && head.find_first_of("0123456789") == std::string_view::npos);
 }
@@ -307,7 +323,14 @@ std::string ProtocolHeads::withoutWordsAfter(std::string_view line) const
 bool isPageNumber(std::string_view line)
 {
     constexpr std::size_t longest = 40; // "Страница 12 из 13", with room for blanks
-    if (line.size() > longest)
+    if (line.size() > longest || line.find_first_of("0123456789") == std::string_view::npos
+        || line.find('=') != std::string_view::npos)
+        return false;
+    // It begins with a digit, a dash, "Стр", "стр", "Page" or "p.".
+    const std::string_view start = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (start.empty()
+        || !((start[0] >= '0' && start[0] <= '9') || start[0] == '-' || start[0] == 'p' || start[0] == 'P'
+             || start.starts_with("\xE2\x80") || start.starts_with("С") || start.starts_with("с")))
         return false;
     std::string text = lowerCase(line);
     // Dashes and blanks around it, as "- 2 -" and "— 2 —" put them.
@@ -350,27 +373,41 @@ bool isPageNumber(std::string_view line)
     return false;
 }
 
-CanonicalText::CanonicalText(std::string_view text, const ProtocolHeads &heads)
+CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, const ProtocolHeads &heads)
 {
     // One pass to tell whether anything is to be undone, which for a report
-    // as the program prints it nothing is.
+    // as the program prints it nothing is. Each line is told from its first
+    // and last bytes and whether it has an "=" near its start, before
+    // anything costlier is asked of it.
     bool explained = false, pageNumbers = false, relabelled = false, wordsAfter = false;
     std::size_t filled = 0, followedByEmpty = 0, bulleted = 0;
-    bool lastFilled = false;
-    forEachLine(text, [&](std::string_view, std::string_view shown) {
-        const bool empty = isEmptyLine(shown);
-        if (empty) {
-            followedByEmpty += lastFilled ? 1 : 0;
-        } else {
-            ++filled;
-            explained = explained || isExplanationLine(shown);
-            pageNumbers = pageNumbers || isPageNumber(shown);
-            relabelled = relabelled || (mayBeRelabelled(shown) && !heads.labelled(shown).empty());
-            wordsAfter = wordsAfter || !heads.withoutWordsAfter(shown).empty();
-            bulleted += bulletLength(shown) != 0 ? 1 : 0;
+    bool lastWasFilled = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view shown = lines[i];
+        std::size_t first = 0;
+        while (first < shown.size() && isBlank(shown[first]))
+            ++first;
+        if (first == shown.size()) {
+            followedByEmpty += lastWasFilled ? 1 : 0;
+            lastWasFilled = false;
+            continue;
         }
-        lastFilled = !empty;
-    });
+        lastWasFilled = true;
+        ++filled;
+        const auto lead = static_cast<unsigned char>(shown[first]);
+        explained = explained || lead == static_cast<unsigned char>(explanationPrefix.front());
+        if (lead == 0xE2 || lead == 0xEF)
+            bulleted += bulletLength(shown) != 0 ? 1 : 0;
+        // A label's "=" stands within its line's first 16 bytes (labelAndNumber).
+        const std::string_view head = shown.substr(0, 16);
+        if (std::find(head.begin(), head.end(), '=') == head.end()) {
+            pageNumbers = pageNumbers || isPageNumber(shown);
+            continue;
+        }
+        relabelled = relabelled || (mayBeRelabelled(shown) && !heads.labelled(shown).empty());
+        const char last = shown.back();
+        wordsAfter = wordsAfter || (!(last >= '0' && last <= '9') && !heads.withoutWordsAfter(shown).empty());
+    }
     const bool doubleSpaced = looksDoubleSpaced(filled, followedByEmpty);
     // A list's bullets are its layout when most lines have one.
     const bool list = bulleted != 0 && bulleted * 2 >= filled;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReportLines.h"
 #include "commands/Commands.h"
 
 #include <cstddef>
@@ -52,7 +53,10 @@ private:
 
 class CanonicalText {
 public:
-    CanonicalText(std::string_view text, const ProtocolHeads &heads);
+    // The text's lines, as the check would read them without it, tell
+    // whether anything is to be undone: the common case, for which they are
+    // all the work done here.
+    CanonicalText(std::string_view text, const ReportLines &lines, const ProtocolHeads &heads);
 
     // Whether anything was taken out; when not, text() is empty and the
     // report's own text is the canonical one.

@@ -10,7 +10,6 @@
 #include "Findings.h"
 #include "Variants.h"
 #include "Titles.h"
-#include "explain/Explanation.h"
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
 #include "text/CaseFolding.h"
@@ -20,7 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <iterator>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -28,8 +27,8 @@ namespace {
 class OneReport {
 public:
     OneReport(const ProtocolShapes &templates, ShapePairs &pairs, const ReportLines &lines,
-              const CanonicalText &numbers, const CheckOptions &options)
-        : templates_(templates), pairs_(pairs), lines_(lines), numbers_(numbers), options_(options)
+              const CanonicalText &canonical, const CheckOptions &options)
+        : templates_(templates), pairs_(pairs), lines_(lines), canonical_(canonical), options_(options)
     {
     }
 
@@ -66,10 +65,10 @@ public:
         result.protocolProblems = problemsByBlock(blocks, result.findings);
         for (Finding &finding : result.findings)
             if (finding.line != 0)
-                finding.line = numbers_.numberOf(finding.line - 1);
+                finding.line = canonical_.numberOf(finding.line - 1);
         // What the canonical form undid, at the report's own lines.
-        if (!numbers_.undone().empty()) {
-            for (const CanonicalText::Undone &undone : numbers_.undone())
+        if (!canonical_.undone().empty()) {
+            for (const CanonicalText::Undone &undone : canonical_.undone())
                 result.findings.push_back({undone.line, true, noteText(undone.text)});
             std::stable_sort(result.findings.begin(), result.findings.end(),
                              [](const Finding &a, const Finding &b) { return a.line < b.line; });
@@ -233,7 +232,7 @@ private:
             if (elsewhere) {
                 // The note names the earlier block by its line in the report.
                 if (elsewhere->from == DrawsFound::From::EarlierBlock)
-                    elsewhere->earlierLine = numbers_.numberOf(elsewhere->earlierLine) - 1;
+                    elsewhere->earlierLine = canonical_.numberOf(elsewhere->earlierLine) - 1;
                 findings_.push_back(drawsNote(*elsewhere, firstDrawLine(traits, shown, block.begin)));
                 run = std::move(elsewhere->run);
                 trimEnd(run, block, last);
@@ -350,7 +349,7 @@ private:
             case Edit::Swapped:
                 say(at, LineFinding::Swapped,
                     fill(tr("lines {1} and {2} are swapped: expected {3} before {4}"),
-                         {std::to_string(numbers_.numberOf(at)), std::to_string(numbers_.numberOf(at + 1)),
+                         {std::to_string(canonical_.numberOf(at)), std::to_string(canonical_.numberOf(at + 1)),
                           quotedLine(want),
                           quotedLine(run.lines[step.expected + 1])}));
                 break;
@@ -382,7 +381,7 @@ private:
     ShapePairs &pairs_;
     FreshStarts fresh_{templates_};
     const ReportLines &lines_;
-    const CanonicalText &numbers_;
+    const CanonicalText &canonical_; // where the lines stand in the report, what was undone
     ShapedLines blockLines_{templates_, lines_}; // of the blocks not as printed
     EarlierDraws earlier_;
     std::vector<std::pair<const Block *, Generator>> printedBehind_; // not yet in earlier_
@@ -468,9 +467,11 @@ ReportCheck ReportChecker::check(std::string_view bytes, const CheckOptions &opt
         result.trouble = text.trouble();
         return result;
     }
-    const CanonicalText canonical(text.text(), templates_->heads);
-    const ReportLines lines(canonical.changed() ? canonical.text() : text.text());
-    return OneReport(*templates_, templates_->pairs, lines, canonical, options).run();
+    std::optional<ReportLines> lines(std::in_place, text.text());
+    const CanonicalText canonical(text.text(), *lines, templates_->heads);
+    if (canonical.changed())
+        lines.emplace(canonical.text());
+    return OneReport(*templates_, templates_->pairs, *lines, canonical, options).run();
 }
 
 ReportCheck checkReport(const CommandTable &table, std::string_view bytes, const CheckOptions &options)

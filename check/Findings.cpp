@@ -69,11 +69,12 @@ std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const R
                 continue;
             if (protocolShaped(shape)) {
                 findings.push_back({i + 1, false, fill(tr("a protocol's line outside the protocols: {1}"), {quotedLine(line)})});
-            } else if (i + 1 < last && !report[i + 1].empty()
-                       && protocolShaped(templates.shapeOf(std::string(line) + " " + std::string(report[i + 1])))) {
-                findings.push_back({i + 1, false, fill(tr("a protocol's line outside the protocols: {1}"),
-                                                       {quotedLine(std::string(line) + " " + std::string(report[i + 1]))})});
-                ++i;
+            } else if (i + 1 < last && !report[i + 1].empty()) {
+                const std::string joined = std::string(line) + " " + std::string(report[i + 1]);
+                if (protocolShaped(templates.shapeOf(joined))) {
+                    findings.push_back({i + 1, false, fill(tr("a protocol's line outside the protocols: {1}"), {quotedLine(joined)})});
+                    ++i;
+                }
             }
         }
     };
