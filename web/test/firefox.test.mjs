@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { lastCellInSight } from './in-page.mjs';
+import { lastCellInSight } from '../test-support.mjs';
 
 const pageUrl = pathToFileURL(resolve(process.env.CRYPTOLAB_PAGE)).href;
 const cryptolab = (args) => execFileSync(resolve(process.env.CRYPTOLAB_CONSOLE), args).toString();

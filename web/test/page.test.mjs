@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { lastCellInSight } from './in-page.mjs';
+import { lastCellInSight } from '../test-support.mjs';
 
 const pageUrl = pathToFileURL(resolve(process.env.CRYPTOLAB_PAGE)).href;
 const consolePath = resolve(process.env.CRYPTOLAB_CONSOLE);

@@ -1,4 +1,5 @@
-// Functions the browser tests run inside the page, shared by both.
+// Functions the browser tests (web/test/) run inside the page, shared by
+// both; kept outside that folder, where every file is taken for tests.
 
 // In the page: the log scrolled as far right as it goes, how far it moved
 // and whether the last character of DES's message row is inside its box.
