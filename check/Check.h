@@ -38,11 +38,13 @@ struct CheckOptions {
 
 // One thing found in a report at a line, counted from 1 as an editor counts
 // them; line 0 for the report as a whole. A note tells the teacher something
-// that does not make the report wrong.
+// that does not make the report wrong; one for the teacher alone (a copy
+// suspected, a roster's row) is kept out of what the student reads.
 struct Finding {
     std::size_t line;
     bool note;
     std::string text;
+    bool forTeacher = false;
 };
 
 // A variant as the protocols show it: whole, or modulo 256 when only DES

@@ -91,7 +91,7 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble,
                            "name the report's folder there, or give the report by its path"),
                         {quoted(rosterName_), lines});
         }
-        report.check.findings.insert(report.check.findings.begin(), {0, true, noteText(text)});
+        report.check.findings.insert(report.check.findings.begin(), {0, true, noteText(text), true});
     }
     add(std::move(report));
 }
@@ -209,8 +209,10 @@ void noteCopies(std::vector<GradedReport> &reports)
                 if (other == r)
                     continue;
                 reports[r].check.findings.insert(reports[r].check.findings.begin(),
-                                                 {0, true, noteText(fill(tr("the protocols are word for word those of {1} (a copy?)"),
-                                                                         {shown(reports[other].name)}))});
+                                                 {0, true,
+                                                  noteText(fill(tr("the protocols are word for word those of {1} (a copy?)"),
+                                                                {shown(reports[other].name)})),
+                                                  true});
                 named[r].push_back(other);
                 break;
             }
@@ -228,7 +230,8 @@ void noteCopies(std::vector<GradedReport> &reports)
                                                "the roster gives the two students variants {3} and {4} (a copy?)"),
                                             {std::to_string(variant.first), shown(reports[other].name),
                                              std::to_string(reports[r].student->variant),
-                                             std::to_string(reports[other].student->variant)}))});
+                                             std::to_string(reports[other].student->variant)})),
+                     true});
                 break;
             }
         }

@@ -74,48 +74,82 @@ bool saysNo(std::string_view cell)
     return word == "no" || word == "нет";
 }
 
-// The file of a student's that is checked: the first that holds the most
-// protocols, else the first; and the others, which are not read.
-struct Chosen {
-    GradedReport report;
-    std::vector<std::string> notRead;
-};
-
-Chosen chooseFile(const Grading &grading, const Submission &submission, const CheckOptions &options)
-{
-    Chosen chosen;
-    std::size_t best = 0;
-    bool found = false;
-    for (std::size_t k = 0; k < submission.files.size(); ++k) {
-        const SubmittedFile &file = *submission.files[k];
-        ReportCheck check;
-        if (file.trouble.empty()) {
-            CheckOptions own = options;
-            own.source = file.source;
-            check = grading.checker().check(file.text, own);
-        } else {
-            check.trouble = file.trouble;
-        }
-        const bool better = k == 0 || (check.trouble.empty() && (!found || check.protocols.size() > best));
-        if (better) {
-            if (k > 0)
-                chosen.notRead.push_back(chosen.report.name);
-            chosen.report.name = file.path;
-            chosen.report.check = std::move(check);
-            found = chosen.report.check.trouble.empty();
-            best = chosen.report.check.protocols.size();
-        } else {
-            chosen.notRead.push_back(file.path);
-        }
-    }
-    return chosen;
-}
-
 // The file's own name, without the folder Moodle made for the student.
 std::string ownName(const std::string &path)
 {
     const std::optional<SubmissionName> name = submissionName(path);
     return name ? name->file : path;
+}
+
+// The file of a student's that is graded: of those holding protocols the
+// one Moodle stored last (a report corrected and handed in again); of those
+// stored at once the one with the most protocols, then the first by name.
+// Where no file holds a protocol, the first that could be read, else the
+// first. The others are not graded, and why is said where it is not plain.
+struct Chosen {
+    GradedReport report;
+    const SubmittedFile *file = nullptr; // the one graded
+    std::vector<std::string> notGraded;  // the others' paths
+    std::string why;                    // how the file graded was chosen among others with protocols
+};
+
+Chosen chooseFile(const Grading &grading, const Submission &submission, const CheckOptions &options)
+{
+    const std::vector<const SubmittedFile *> &files = submission.files;
+    std::vector<ReportCheck> checks(files.size());
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (files[k]->trouble.empty()) {
+            CheckOptions own = options;
+            own.source = files[k]->source;
+            checks[k] = grading.checker().check(files[k]->text, own);
+        } else {
+            checks[k].trouble = files[k]->trouble;
+        }
+    }
+    const auto holdsProtocols = [&](std::size_t k) { return checks[k].trouble.empty() && !checks[k].protocols.empty(); };
+    std::optional<std::size_t> best;
+    std::size_t withProtocols = 0;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (!holdsProtocols(k))
+            continue;
+        ++withProtocols;
+        if (!best || files[k]->stored > files[*best]->stored
+            || (files[k]->stored == files[*best]->stored && checks[k].protocols.size() > checks[*best].protocols.size()))
+            best = k;
+    }
+    Chosen chosen;
+    if (best) {
+        std::vector<std::size_t> together; // the files with protocols stored when the one graded was
+        for (std::size_t k = 0; k < files.size(); ++k)
+            if (holdsProtocols(k) && files[k]->stored == files[*best]->stored)
+                together.push_back(k);
+        if (together.size() > 1) {
+            std::string names;
+            for (const std::size_t k : together)
+                names += (names.empty() ? "" : ", ") + quoted(ownName(files[k]->path));
+            const bool asMany = std::all_of(together.begin(), together.end(), [&](std::size_t k) {
+                return checks[k].protocols.size() == checks[*best].protocols.size();
+            });
+            chosen.why = fill(asMany ? tr("the files {1} were stored at the same time and hold as many protocols: {2} is "
+                                          "graded, as its name comes first")
+                                     : tr("the files {1} were stored at the same time: {2} is graded, as it holds the "
+                                          "most protocols"),
+                              {names, quoted(ownName(files[*best]->path))});
+        } else if (withProtocols > 1) {
+            chosen.why = fill(tr("of the student's files with protocols, {1} is graded: Moodle stored it last"),
+                              {quoted(ownName(files[*best]->path))});
+        }
+    } else {
+        const auto readable = std::find_if(checks.begin(), checks.end(), [](const ReportCheck &c) { return c.trouble.empty(); });
+        best = readable == checks.end() ? 0 : static_cast<std::size_t>(readable - checks.begin());
+    }
+    for (std::size_t k = 0; k < files.size(); ++k)
+        if (k != *best)
+            chosen.notGraded.push_back(files[k]->path);
+    chosen.file = files[*best];
+    chosen.report.name = files[*best]->path;
+    chosen.report.check = std::move(checks[*best]);
+    return chosen;
 }
 
 class MoodleRun {
@@ -134,15 +168,20 @@ public:
             grades.trouble = shownName(request_.submissionsName) + ": " + trouble;
             return grades;
         }
+        if (std::string trouble = gradingTrouble(); !trouble.empty()) {
+            grades.trouble = shownName(request_.worksheetName) + ": " + trouble;
+            return grades;
+        }
         sayColumns();
         checkRows();
         checkOthers();
+        sayMissing();
         grades.filled = filledWorksheet(worksheet_, edits());
         grades.listing = grading_.reportLines(request_.withNotes);
         grades.listing.insert(grades.listing.end(), lines_.begin(), lines_.end());
         if (grading_.reports().size() > 1 || !absent_.empty())
-            grades.listing.push_back({closingLine(grading_.reports(), absent_.size()), false});
-        grades.status = worksheet_.rowTroubles.empty() ? grading_.status() : CheckStatus::NotChecked;
+            grades.listing.push_back({closingLine(grading_.reports(), nothingHandedIn_), false});
+        grades.status = worksheet_.rowTroubles.empty() && missing_.empty() ? grading_.status() : CheckStatus::NotChecked;
         grades.sheet = grading_.sheet(sheetMaximum_, absent_);
         return grades;
     }
@@ -198,9 +237,6 @@ private:
         if (worksheet_.columns.feedback == Worksheet::absent)
             lines_.push_back(worksheetLine(0, tr("has no column 'Feedback comments' (the assignment's feedback comments "
                                                  "are off): only the grades are filled")));
-        if (worksheet_.columns.maximum == Worksheet::absent)
-            lines_.push_back(worksheetLine(0, tr("has no column 'Maximum grade' (the assignment is graded by a scale): "
-                                                 "only the comments are filled")));
     }
 
     // The student's name as the worksheet or the zip gives it.
@@ -212,10 +248,62 @@ private:
         return name.empty() ? std::string(worksheet_.cell(row, worksheet_.columns.identifier)) : name;
     }
 
+    // The students' language, the worksheet's.
+    MessageLanguage studentsLanguage() const
+    {
+        return worksheet_.language == Worksheet::Language::Russian ? MessageLanguage::Russian : MessageLanguage::English;
+    }
+
+    // Why the worksheet cannot be graded as asked, before anything is
+    // checked: a scale without the teacher's grades for it, or grades that
+    // the worksheet cannot take.
+    std::string gradingTrouble() const
+    {
+        const Worksheet::Columns &columns = worksheet_.columns;
+        for (const Worksheet::Row &row : worksheet_.rows) {
+            const std::string_view maximum = worksheet_.cell(row, columns.maximum);
+            if (request_.scale.empty()) {
+                if (!worksheetNumber(maximum))
+                    return fill(tr("the assignment is graded by a scale, or its maximum grade {1} at line {2} is no "
+                                   "number: give the scale's grades from the lowest to the highest, such as "
+                                   "--scale 2,3,4,5; nothing is filled"),
+                                {quoted(maximum), std::to_string(worksheet_.line(row))});
+                continue;
+            }
+            const std::vector<std::string> offered = scaleGrades(worksheet_.cell(row, columns.scale));
+            for (const std::string &grade : request_.scale) {
+                const std::optional<double> number = worksheetNumber(grade);
+                const bool taken = columns.maximum != Worksheet::absent
+                                       ? number && worksheetNumber(maximum) && *number <= *worksheetNumber(maximum)
+                                       : offered.empty() || std::find(offered.begin(), offered.end(), grade) != offered.end();
+                if (!taken)
+                    return fill(tr("the grade {1} of the scale given is not one that line {2} takes (a grade of its "
+                                   "scale, or a number up to its maximum grade): nothing is filled"),
+                                {quoted(grade), std::to_string(worksheet_.line(row))});
+            }
+        }
+        return {};
+    }
+
     // Checks the chosen file of a submission, its student's variant from
-    // the roster by the name.
+    // the roster by the name; what the teacher is told of the choice
+    // among the student's files comes before the findings.
+    // What the comment of a row graded is made from: the file graded, as
+    // it was checked, and the student's other files.
+    struct Choice {
+        const SubmittedFile *file = nullptr;
+        CheckOptions options;
+        std::vector<std::string> notGraded;
+    };
+    // A row to fill.
+    struct Graded {
+        const Worksheet::Row *row;
+        std::size_t report; // in grading's reports
+        Choice choice;
+    };
+
     GradedReport checkSubmission(const Submission &submission, const std::string &student, std::size_t order,
-                                 std::vector<std::string> &notRead)
+                                 Choice *choice = nullptr)
     {
         CheckOptions options = grading_.options();
         const Roster::Row *row = nullptr;
@@ -226,7 +314,7 @@ private:
                 options.studentVariant = row->variant;
         }
         Chosen chosen = chooseFile(grading_, submission, options);
-        GradedReport &report = chosen.report;
+        GradedReport report = std::move(chosen.report);
         report.student = row;
         report.studentName = student;
         report.order = order;
@@ -239,18 +327,60 @@ private:
                              noteText(tied.empty()
                                           ? fill(tr("the roster {1} has no row for {2}"), {quoted(request_.rosterName), student})
                                           : fill(tr("the roster {1} has rows that fit {2} as well as each other, at lines {3}"),
-                                                 {quoted(request_.rosterName), student, lines}))});
+                                                 {quoted(request_.rosterName), student, lines})),
+                             true});
         }
-        if (!chosen.notRead.empty() && report.check.trouble.empty()) {
+        if (!chosen.why.empty())
+            notes.push_back({0, true, noteText(chosen.why), true});
+        if (!chosen.notGraded.empty() && report.check.trouble.empty()) {
             std::string names;
-            for (const std::string &path : chosen.notRead)
+            for (const std::string &path : chosen.notGraded)
                 names += (names.empty() ? "" : ", ") + quoted(ownName(path));
-            notes.push_back({0, true, noteText(fill(tr("the student's other files are not read: {1}"), {names}))});
+            notes.push_back({0, true, noteText(fill(tr("the student's other files are not graded: {1}"), {names})), true});
         }
         report.check.findings.insert(report.check.findings.begin(), notes.begin(), notes.end());
-        for (std::string &path : chosen.notRead)
-            notRead.push_back(ownName(path));
-        return std::move(report);
+        if (choice) {
+            options.source = chosen.file->source;
+            *choice = {chosen.file, std::move(options), std::move(chosen.notGraded)};
+        }
+        return report;
+    }
+
+    // Whether the teacher has graded or commented the row already.
+    bool filledBefore(const Worksheet::Row &row) const
+    {
+        return !worksheet_.cell(row, worksheet_.columns.grade).empty()
+               || !worksheet_.cell(row, worksheet_.columns.feedback).empty();
+    }
+
+    // A row without files: Moodle's status tells a student who handed
+    // nothing in from one whose files the zip lacks.
+    void rowWithoutFiles(const Worksheet::Row &row, const std::string &student)
+    {
+        const std::size_t line = worksheet_.line(row);
+        const std::string_view status = worksheet_.cell(row, worksheet_.columns.status);
+        switch (submissionState(status)) {
+        case SubmissionState::Submitted:
+        case SubmissionState::Draft:
+            absent_.push_back({line, student, std::nullopt, true});
+            missing_.push_back(student);
+            return;
+        case SubmissionState::Nothing:
+            absent_.push_back({line, student, std::nullopt});
+            ++nothingHandedIn_;
+            lines_.push_back(worksheetLine(line, fill(tr("{1} handed nothing in"), {student})));
+            // A teacher's own grade or comment (a student excused) stays.
+            if (!filledBefore(row) && !saysNo(worksheet_.cell(row, worksheet_.columns.changeable)))
+                unsubmitted_.push_back(&row);
+            return;
+        case SubmissionState::Unknown:
+            absent_.push_back({line, student, std::nullopt, true});
+            lines_.push_back(worksheetLine(line, fill(tr("{1} has no file in the submissions, and the row's status {2} "
+                                                         "does not say whether anything was handed in: the row is left "
+                                                         "as it is"),
+                                                      {student, quoted(status)})));
+            return;
+        }
     }
 
     void checkRows()
@@ -262,23 +392,27 @@ private:
             const std::string student = studentOf(row, submission);
             if (found != submissions_.end())
                 found->second.graded = true;
-            if (saysNo(worksheet_.cell(row, worksheet_.columns.changeable))) {
+            const bool locked = saysNo(worksheet_.cell(row, worksheet_.columns.changeable));
+            if (locked) {
                 lines_.push_back(worksheetLine(line, fill(tr("the grade of {1} cannot be changed in Moodle (it is locked, "
                                                              "or given in the gradebook): the row is left as it is"),
                                                           {student})));
             }
             if (!submission) {
-                absent_.push_back({line, student, std::nullopt});
-                lines_.push_back(worksheetLine(line, fill(tr("{1} handed nothing in"), {student})));
-                nothingHandedIn_.push_back(&row);
+                rowWithoutFiles(row, student);
                 continue;
             }
-            std::vector<std::string> notRead;
-            grading_.add(checkSubmission(*submission, student, line, notRead));
+            const bool kept = !locked && !request_.replaceGrades && filledBefore(row);
+            if (kept)
+                lines_.push_back(worksheetLine(line, fill(tr("{1} has a grade or a comment in the worksheet already: the "
+                                                             "row is left as it is (--replace-grades fills it anew)"),
+                                                          {student})));
+            Choice choice;
+            grading_.add(checkSubmission(*submission, student, line, &choice));
             // Its place among the reports, counted here: asking grading for
             // them would note their copies again after every one.
-            if (!saysNo(worksheet_.cell(row, worksheet_.columns.changeable)))
-                graded_.push_back({&row, added_, std::move(notRead)});
+            if (!locked && !kept)
+                graded_.push_back({&row, added_, std::move(choice)});
             ++added_;
         }
     }
@@ -290,52 +424,103 @@ private:
         for (auto &[participant, submission] : submissions_) {
             if (submission.graded)
                 continue;
-            std::vector<std::string> notRead;
-            GradedReport report = checkSubmission(submission, submission.student, Worksheet::absent, notRead);
+            GradedReport report = checkSubmission(submission, submission.student, Worksheet::absent);
             report.check.findings.insert(
                 report.check.findings.begin(),
-                {0, true, noteText(fill(tr("the participant {1} is not on the worksheet {2}: no grade is filled"),
-                                        {std::to_string(participant), quoted(request_.worksheetName)}))});
+                {0, true,
+                 noteText(fill(tr("the participant {1} is not on the worksheet {2}: no grade is filled"),
+                               {std::to_string(participant), quoted(request_.worksheetName)})),
+                 true});
             grading_.add(std::move(report));
             ++added_;
         }
+    }
+
+    // The one warning on the students whose work Moodle has but the zip
+    // lacks: an older zip, or one of another group or filter.
+    void sayMissing()
+    {
+        if (missing_.empty())
+            return;
+        std::string names;
+        for (const std::string &student : missing_)
+            names += (names.empty() ? "" : ", ") + student;
+        lines_.push_back(
+            worksheetLine(0,
+                          fill(trn("the status of {1} student ({2}) says the work was handed in, but the submissions hold no file of "
+                                   "theirs: nothing is filled for them; download all the submissions again and check "
+                                   "again",
+                                   "the status of {1} students ({2}) says their work was handed in, but the submissions "
+                                   "hold no file of theirs: nothing is filled for them; download all the submissions "
+                                   "again and check again",
+                                   missing_.size()),
+                               {std::to_string(missing_.size()), names}),
+                          true));
+    }
+
+    // The grade of a check: the maximum times the share of the protocols
+    // counted that are right, or the scale's grade for that share, the
+    // highest only for all right.
+    std::optional<std::string> gradeOf(const ReportCheck &check, const Worksheet::Row &row)
+    {
+        if (!check.trouble.empty())
+            return std::nullopt;
+        NumberStyle style;
+        const std::optional<double> maximum = worksheetNumber(worksheet_.cell(row, worksheet_.columns.maximum), &style);
+        const GradeScale scale = gradeScale(grading_.table(), grading_.options().required, maximum.value_or(1));
+        const std::size_t points = pointsOf(check, scale), counted = scale.counted.size();
+        if (!request_.scale.empty()) {
+            const std::string &grade = request_.scale[points * (request_.scale.size() - 1) / counted];
+            return maximum ? worksheetNumberText(*worksheetNumber(grade), style) : grade;
+        }
+        if (!sheetMaximum_)
+            sheetMaximum_ = *maximum;
+        const double share = static_cast<double>(points) / static_cast<double>(counted);
+        return worksheetNumberText(std::min(*maximum * share, *maximum), style);
+    }
+
+    // The comment of a graded row in the students' language: its file
+    // checked again in that language, without the notes the teacher alone
+    // reads.
+    std::string commentOf(const Graded &graded) const
+    {
+        const MessagesIn language(studentsLanguage());
+        const GradedReport &report = grading_.reports()[graded.report];
+        const SubmittedFile &file = *graded.choice.file;
+        ReportCheck check;
+        const std::optional<SubmissionName> name = submissionName(file.path);
+        if (name && name->plugin == onlineText)
+            check.trouble = typedTrouble();
+        else if (!file.trouble.empty())
+            check.trouble = file.trouble;
+        else
+            check = grading_.checker().check(file.text, graded.choice.options);
+        std::vector<std::string> notGraded;
+        for (const std::string &path : graded.choice.notGraded)
+            notGraded.push_back(ownName(path));
+        return feedbackComment(check, ownName(report.name), notGraded,
+                               worksheet_.encoding == Worksheet::Encoding::Windows1251);
     }
 
     std::vector<WorksheetEdit> edits()
     {
         std::vector<WorksheetEdit> edits;
         const Worksheet::Columns &columns = worksheet_.columns;
-        const bool windows1251 = worksheet_.encoding == Worksheet::Encoding::Windows1251;
         const std::vector<GradedReport> &reports = grading_.reports();
         for (const Graded &graded : graded_) {
-            const ReportCheck &check = reports[graded.report].check;
-            NumberStyle style;
-            const std::optional<double> maximum = worksheetNumber(worksheet_.cell(*graded.row, columns.maximum), &style);
-            if (maximum && check.trouble.empty()) {
-                const GradeScale scale = gradeScale(grading_.table(), grading_.options().required, *maximum);
-                const double share = static_cast<double>(pointsOf(check, scale)) / static_cast<double>(scale.counted.size());
-                edits.push_back({graded.row->record, columns.grade, worksheetNumberText(std::min(*maximum * share, *maximum), style)});
-                if (!sheetMaximum_)
-                    sheetMaximum_ = *maximum;
-            }
+            if (const std::optional<std::string> grade = gradeOf(reports[graded.report].check, *graded.row))
+                edits.push_back({graded.row->record, columns.grade, *grade});
             if (columns.feedback != Worksheet::absent)
-                edits.push_back({graded.row->record, columns.feedback, feedbackComment(check, ownName(reports[graded.report].name), graded.notRead, windows1251)});
+                edits.push_back({graded.row->record, columns.feedback, commentOf(graded)});
         }
         if (columns.feedback != Worksheet::absent) {
-            for (const Worksheet::Row *row : nothingHandedIn_) {
-                // A teacher's own comment (a student excused) stays.
-                if (worksheet_.cell(*row, columns.feedback).empty() && !saysNo(worksheet_.cell(*row, columns.changeable)))
-                    edits.push_back({row->record, columns.feedback, html(tr("Nothing was handed in."), windows1251)});
-            }
+            const MessagesIn language(studentsLanguage());
+            for (const Worksheet::Row *row : unsubmitted_)
+                edits.push_back({row->record, columns.feedback,
+                                 html(tr("Nothing was handed in."), worksheet_.encoding == Worksheet::Encoding::Windows1251)});
         }
         return edits;
     }
-
-    struct Graded {
-        const Worksheet::Row *row;
-        std::size_t report; // in grading's reports
-        std::vector<std::string> notRead;
-    };
 
     Grading &grading_;
     const MoodleRequest &request_;
@@ -347,7 +532,9 @@ private:
     std::deque<SubmittedFile> typed_; // the students' online texts, with their trouble
     std::vector<Line> lines_;
     std::vector<AbsentStudent> absent_;
-    std::vector<const Worksheet::Row *> nothingHandedIn_;
+    std::size_t nothingHandedIn_ = 0;
+    std::vector<const Worksheet::Row *> unsubmitted_; // rows to say nothing was handed in
+    std::vector<std::string> missing_;                // students whose files the zip lacks
     std::vector<Graded> graded_;
     std::optional<double> sheetMaximum_;
     std::size_t added_ = 0; // reports added to grading
@@ -355,14 +542,16 @@ private:
 
 } // namespace
 
-std::string feedbackComment(const ReportCheck &check, std::string_view file, const std::vector<std::string> &notRead,
+std::string feedbackComment(const ReportCheck &check, std::string_view file, const std::vector<std::string> &notGraded,
                             bool windows1251)
 {
     std::string text;
     if (!check.trouble.empty()) {
         text = fill(tr("Not checked: the file {1} {2}"), {quotedLine(file), check.trouble});
     } else {
-        text = fill(tr("Checked by cryptolab: {1}"), {check.summary() + ": " + check.verdict()});
+        ReportCheck own = check;
+        std::erase_if(own.findings, [](const Finding &finding) { return finding.forTeacher; });
+        text = fill(tr("Checked by cryptolab: {1}"), {own.summary() + ": " + own.verdict()});
         std::size_t listed = 0;
         for (const Finding &finding : check.findings) {
             if (finding.note)
@@ -375,11 +564,11 @@ std::string feedbackComment(const ReportCheck &check, std::string_view file, con
         if (listed > problemsInComment)
             text.append("\n").append(fill(tr("and {1} more"), {std::to_string(listed - problemsInComment)}));
     }
-    if (!notRead.empty()) {
+    if (!notGraded.empty()) {
         std::string names;
-        for (const std::string &name : notRead)
+        for (const std::string &name : notGraded)
             names += (names.empty() ? "" : ", ") + quotedLine(name);
-        text.append("\n").append(fill(tr("Not read: {1}"), {names}));
+        text.append("\n").append(fill(tr("Not graded: {1}"), {names}));
     }
     return html(text, windows1251);
 }

@@ -3,6 +3,7 @@
 #include "Grading.h"
 #include "Roster.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct SubmittedFile {
     std::string text;    // the bytes of a text file, or a document's text
     std::string trouble; // why it has no text
     ReportSource source = ReportSource::Text;
+    // When Moodle stored it, as the zip's entry (or the unpacked file)
+    // says, in seconds of a clock of the reader's own: compared, never shown.
+    std::int64_t stored = 0;
 };
 
 struct MoodleRequest {
@@ -30,6 +34,13 @@ struct MoodleRequest {
     const Roster *roster = nullptr;
     std::string rosterName;
     bool withNotes = true; // the listing's notes
+    // Whether rows the teacher has graded or commented already are filled
+    // anew; by default they are left as they are.
+    bool replaceGrades = false;
+    // The grades of a scale from the lowest to the highest, which the share
+    // of right protocols picks from; empty for points out of the
+    // worksheet's maximum grade.
+    std::vector<std::string> scale;
 };
 
 struct MoodleGrades {
@@ -51,18 +62,21 @@ struct MoodleGrades {
 CheckOptions moodleOptions(CheckOptions options, const CommandTable &table);
 
 // Checks the submissions through grading (made without a roster, with
-// moodleOptions) and fills
-// the worksheet: the grade, the maximum times the share of the protocols
-// counted that are right, in the worksheet's own way of writing numbers; the
-// feedback, the verdict and each problem, as HTML, which is how Moodle shows
-// it.
+// moodleOptions) and fills the worksheet: the grade, the maximum times the
+// share of the protocols counted that are right, in the worksheet's own way
+// of writing numbers (or the scale's grade for that share); the feedback,
+// the verdict and each problem, as HTML, which is how Moodle shows it, in
+// the worksheet's language. Of a student's files the one holding protocols
+// that Moodle stored last is graded. A row the teacher has filled is left
+// as it is unless replaceGrades; a student whose status says submitted but
+// whose files the zip lacks gets nothing, and the teacher a warning.
 MoodleGrades gradeMoodle(Grading &grading, const MoodleRequest &request);
 
 // The feedback comment of a check, as HTML: the summary and the verdict,
 // each problem at its line (at most ten, then how many more), the files not
-// read (or why the file could not be checked); everything from the
-// student's files escaped, so that Moodle shows it
-// as text. In a Windows-1251 worksheet, characters that the code page lacks
+// graded (or why the file could not be checked), nothing meant for the
+// teacher alone; everything from the student's files escaped, so that
+// Moodle shows it as text. In a Windows-1251 worksheet, characters that the code page lacks
 // are written as character references.
-std::string feedbackComment(const ReportCheck &check, std::string_view file, const std::vector<std::string> &notRead,
+std::string feedbackComment(const ReportCheck &check, std::string_view file, const std::vector<std::string> &notGraded,
                             bool windows1251);

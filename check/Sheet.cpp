@@ -94,7 +94,7 @@ GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const std::vecto
         if (entry.absent) {
             const AbsentStudent &student = *entry.absent;
             sheet.rows.push_back({{}, {student.name}, student.variant ? numberCell(*student.variant) : SheetCell{}, {}, {},
-                                  {}, {}, {}, {}, {tr("not handed in")}, {}});
+                                  {}, {}, {}, {}, {student.handedIn ? tr("handed in, file missing") : tr("not handed in")}, {}});
             continue;
         }
         const GradedReport &report = *entry.report;

@@ -39,11 +39,13 @@ struct GradeSheet {
     std::vector<std::string> header;
     std::vector<std::vector<SheetCell>> rows;
 };
-// A student who handed nothing in, where the roster or worksheet has them.
+// A student whose report is not among those checked, where the roster or
+// worksheet has them: one who handed nothing in, or whose files are missing.
 struct AbsentStudent {
     std::size_t order;
     std::string name;
     std::optional<std::int32_t> variant;
+    bool handedIn = false; // Moodle says they handed work in, which the files read lack
 };
 GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const std::vector<AbsentStudent> &absent,
                       const GradeScale &scale);

@@ -24,11 +24,18 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// Whether a text holds a letter of the Russian alphabet (UTF-8 D0 or D1
+// lead bytes).
+bool hasCyrillic(std::string_view text)
+{
+    return text.find_first_of("\xD0\xD1") != std::string_view::npos;
+}
+
 // The headers as Moodle words them in English and in Russian (its strings
-// recordid, fullname, grade, maxgrade and gradecanbechanged of mod_assign
-// and the core, and the feedback comments plugin's name, in its wording of
-// today and of Moodle 2).
-Worksheet::Columns columnsOf(const CsvRecord &header)
+// recordid, fullname, grade, maxgrade, scale, status and gradecanbechanged
+// of mod_assign and the core, and the feedback comments plugin's name, in
+// its wording of today and of Moodle 2).
+Worksheet::Columns columnsOf(const CsvRecord &header, Worksheet::Language *language = nullptr)
 {
     Worksheet::Columns columns;
     for (std::size_t k = 0; k < header.fields.size(); ++k) {
@@ -52,7 +59,14 @@ Worksheet::Columns columnsOf(const CsvRecord &header)
             take(columns.changeable);
         else if (is({"feedback comments", "отзыв в виде комментария", "комментарии с отзывом"}))
             take(columns.feedback);
+        else if (is({"status", "состояние", "статус"}))
+            take(columns.status);
+        else if (is({"scale", "шкала"}))
+            take(columns.scale);
     }
+    if (language && columns.identifier != Worksheet::absent)
+        *language = hasCyrillic(header.fields[columns.identifier]) ? Worksheet::Language::Russian
+                                                                   : Worksheet::Language::English;
     return columns;
 }
 
@@ -144,7 +158,7 @@ Worksheet readWorksheet(std::string_view bytes)
         std::vector<CsvRecord> records = csvRecords(worksheet.text, separator);
         if (records.empty())
             break;
-        const Worksheet::Columns columns = columnsOf(records.front());
+        const Worksheet::Columns columns = columnsOf(records.front(), &worksheet.language);
         if (columns.identifier != Worksheet::absent && columns.grade != Worksheet::absent) {
             worksheet.separator = separator;
             worksheet.records = std::move(records);
@@ -160,6 +174,39 @@ Worksheet readWorksheet(std::string_view bytes)
     }
     readRows(worksheet);
     return worksheet;
+}
+
+SubmissionState submissionState(std::string_view status)
+{
+    // The first part, before Moodle's " - " and the grading's state after it.
+    const std::string state = lowerCase(trimmed(status.substr(0, status.find(" - "))));
+    const auto is = [&](std::initializer_list<std::string_view> words) {
+        return std::find(words.begin(), words.end(), state) != words.end();
+    };
+    // Its strings submissionstatus_submitted, _draft, and _ (a new
+    // submission, shown as none), in English and in Russian.
+    if (is({"submitted for grading", "отправлено для оценивания"}))
+        return SubmissionState::Submitted;
+    if (is({"draft (not submitted)", "черновик (не отправлено)", "черновик (не отправлен)"}))
+        return SubmissionState::Draft;
+    if (is({"no submission", "нет ответа на задание", "нет ответа", "ответ не представлен"}))
+        return SubmissionState::Nothing;
+    return SubmissionState::Unknown;
+}
+
+std::vector<std::string> scaleGrades(std::string_view cell)
+{
+    std::vector<std::string> grades;
+    for (std::size_t from = 0; from <= cell.size();) {
+        const std::size_t end = std::min(cell.find('\n', from), cell.size());
+        std::string_view grade = trimmed(cell.substr(from, end - from));
+        if (grade.ends_with('\r'))
+            grade = trimmed(grade.substr(0, grade.size() - 1));
+        if (!grade.empty())
+            grades.emplace_back(grade);
+        from = end + 1;
+    }
+    return grades;
 }
 
 std::optional<double> worksheetNumber(std::string_view text, NumberStyle *style)

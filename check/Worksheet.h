@@ -30,7 +30,12 @@ struct Worksheet {
         std::size_t maximum = absent;    // the grade's maximum (absent for a scale)
         std::size_t changeable = absent; // whether the grade can be changed
         std::size_t feedback = absent;   // the feedback comments
+        std::size_t status = absent;     // the submission's status
+        std::size_t scale = absent;      // a scale's grades, one a line (instead of a maximum)
     };
+    // The language of the headers, which is the site's (or the teacher's)
+    // in Moodle: the one the students read.
+    enum class Language { English, Russian };
 
     struct Row {
         std::size_t record;        // in records
@@ -49,6 +54,7 @@ struct Worksheet {
     char separator = ',';
     std::vector<CsvRecord> records; // the header first
     Columns columns;
+    Language language = Language::English;
     std::vector<Row> rows;
     std::vector<RowTrouble> rowTroubles;
     // When not empty, why the worksheet cannot be understood (no identifier
@@ -61,6 +67,20 @@ struct Worksheet {
 };
 
 Worksheet readWorksheet(std::string_view bytes);
+
+// What a row's status says of the student's submission, as Moodle writes
+// it in English or Russian ("Submitted for grading - Graded"): its first
+// part, the submission's own state.
+enum class SubmissionState {
+    Unknown,   // no status column, or words Moodle does not write
+    Nothing,   // nothing handed in
+    Draft,     // files kept as a draft, not submitted for grading
+    Submitted, // submitted for grading
+};
+SubmissionState submissionState(std::string_view status);
+
+// A scale's grades as the worksheet lists them in its column, one a line.
+std::vector<std::string> scaleGrades(std::string_view cell);
 
 // The trouble of a worksheet that is no text, in the user's language: it
 // says what Moodle's worksheet is, where a report's would name the

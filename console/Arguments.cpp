@@ -155,19 +155,51 @@ constexpr auto applyCrlf = applyFlag<&ConsoleRequest::crlf>;
 constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
 constexpr auto applyExplain = applyFlag<&ConsoleRequest::explained>;
 constexpr auto applyProblemsOnly = applyFlag<&ConsoleRequest::problemsOnly>;
+constexpr auto applyReplaceGrades = applyFlag<&ConsoleRequest::replaceGrades>;
 constexpr auto applyCheck = applyAction<ConsoleRequest::Action::Check>;
 constexpr auto applyKeyTable = applyAction<ConsoleRequest::Action::Table>;
 constexpr auto applyHelp = applyAction<ConsoleRequest::Action::Help>;
 constexpr auto applyVersion = applyAction<ConsoleRequest::Action::Version>;
 
+// The teacher's grades of a scale from the lowest to the highest, comma-
+// separated, for --moodle: 2,3,4,5.
+Failure applyScale(ConsoleRequest &request, const CommandTable &, std::string_view list)
+{
+    request.scale.clear();
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string_view grade = list.substr(start, comma - start);
+        while (!grade.empty() && grade.front() == ' ')
+            grade.remove_prefix(1);
+        while (!grade.empty() && grade.back() == ' ')
+            grade.remove_suffix(1);
+        if (grade.empty())
+            return UsageError{fill(tr("{1} is not a scale for '--scale': its grades from the lowest to the highest, "
+                                      "separated by commas, such as 2,3,4,5"),
+                                   {quoted(list)})};
+        request.scale.emplace_back(grade);
+        start = comma + 1;
+    }
+    if (request.scale.size() < 2)
+        return UsageError{fill(tr("{1} is not a scale for '--scale': its grades from the lowest to the highest, "
+                                  "separated by commas, such as 2,3,4,5"),
+                               {quoted(list)})};
+    return {};
+}
+
 // Every option, by name: the rules on which go together ask for them so.
 enum class OptionId {
-    Encoding, Variant, Variants, Crlf, Explain, Check, Roster, Require, ProblemsOnly, Max, Xlsx, Moodle, Output, Table, Csv,
-    Help, Version
+    Encoding, Variant, Variants, Crlf, Explain, Check, Roster, Require, ProblemsOnly, Max, Xlsx, Moodle, Output,
+    ReplaceGrades, Scale, Table, Csv, Help, Version
 };
+
+// Where an option may stand: anywhere, only beside another (which it
+// names), or anywhere but with --check.
+enum class Place { Anywhere, Beside, NotWithCheck };
 
 struct Option {
     OptionId id;
+    Place place;
     std::string_view name;
     std::string_view value;    // what the help calls its value; empty for an option without one
     std::string_view accepted; // what the value may be, for the message when it is missing
@@ -175,54 +207,61 @@ struct Option {
     // the student's variant and the range of variants.
     std::string_view help;
     Failure (*apply)(ConsoleRequest &request, const CommandTable &table, std::string_view value);
+    std::string_view beside = {};    // with Place::Beside: the option it goes only with
     std::string_view shortName = {}; // "-e", for an option that has one
 };
 
 // Every option of the console, in the order of the help.
 constexpr Option options[] = {
-    {OptionId::Encoding, "--encoding", N_("NAME"), N_("utf-8 or cp1251"), N_("utf-8 (the default) or cp1251, the Windows-1251 bytes"), applyEncoding},
-    {OptionId::Variant, "--variant", "N", N_("a variant number"),
+    {OptionId::Encoding, Place::Anywhere, "--encoding", N_("NAME"), N_("utf-8 or cp1251"), N_("utf-8 (the default) or cp1251, the Windows-1251 bytes"), applyEncoding},
+    {OptionId::Variant, Place::Anywhere, "--variant", "N", N_("a variant number"),
      N_("work the commands for variant N instead of {variant};\nN from {range}, beyond which the RSA formulas\nleave 32 bits"),
      applyVariant},
-    {OptionId::Variants, "--variants", N_("FROM-TO"), N_("a range of variants FROM-TO"),
+    {OptionId::Variants, Place::NotWithCheck, "--variants", N_("FROM-TO"), N_("a range of variants FROM-TO"),
      N_("every variant from FROM to TO, each from a fresh start;\nwith more than one variant in all (a repeated --variant\ngives more too), each block is headed by a line naming it"),
      applyVariantRange},
-    {OptionId::Crlf, "--crlf", "", "", N_("end every line with CR LF, for Windows programs such as\nNotepad or Word"), applyCrlf},
-    {OptionId::Explain, "--explain", "", "",
+    {OptionId::Crlf, Place::NotWithCheck, "--crlf", "", "", N_("end every line with CR LF, for Windows programs such as\nNotepad or Word"), applyCrlf},
+    {OptionId::Explain, Place::NotWithCheck, "--explain", "", "",
      N_("after each line with a computed number, lines that show\nhow it follows, each beginning with \"# \""),
-     applyExplain, "-e"},
-    {OptionId::Check, "--check", "", "",
+     applyExplain, {}, "-e"},
+    {OptionId::Check, Place::Anywhere, "--check", "", "",
      N_("check each REPORT, a student's copy of the log, against\nthe protocols of its variant and click order, line by\nline; "
      "with --variant, the student's variant is N;\nwith --encoding, read in that encoding instead of\ntelling UTF-8 from Windows-1251; a report is at most\n{largest}{documents}"),
      applyCheck},
-    {OptionId::Roster, "--roster", N_("FILE"), N_("a CSV file with the columns file and variant"),
+    {OptionId::Roster, Place::Beside, "--roster", N_("FILE"), N_("a CSV file with the columns file and variant"),
      N_("with --check, the student's variant of each REPORT from\nFILE, a CSV file whose header row names the columns\nfile, variant and maybe name"),
-     applyRoster},
-    {OptionId::Require, "--require", N_("LIST"), N_("commands separated by commas, such as des,rsa,elgamal"),
+     applyRoster, "--check"},
+    {OptionId::Require, Place::Beside, "--require", N_("LIST"), N_("commands separated by commas, such as des,rsa,elgamal"),
      N_("with --check, the protocols every report must hold,\nfor instance des,rsa,elgamal"),
-     applyRequire},
-    {OptionId::ProblemsOnly, "--problems-only", "", "",
+     applyRequire, "--check"},
+    {OptionId::ProblemsOnly, Place::Beside, "--problems-only", "", "",
      N_("with --check, leave the notes out of the listing; each\nreport's summary line still counts them"),
-     applyProblemsOnly},
-    {OptionId::Max, "--max", "N", N_("a grade above 0"),
+     applyProblemsOnly, "--check"},
+    {OptionId::Max, Place::Beside, "--max", "N", N_("a grade above 0"),
      N_("with --check, the grade sheet's grade of a report right\nin every protocol counted (those of --require, else\nall); "
         "the default is their number"),
-     applyMost},
-    {OptionId::Xlsx, "--xlsx", N_("FILE"), N_("a file name"),
+     applyMost, "--check"},
+    {OptionId::Xlsx, Place::Beside, "--xlsx", N_("FILE"), N_("a file name"),
      N_("with --check, also write the grade sheet to FILE as an\nExcel workbook (.xlsx), its numbers numbers"),
-     applyXlsx},
-    {OptionId::Moodle, "--moodle", N_("FILE"), N_("a file name"),
+     applyXlsx, "--check"},
+    {OptionId::Moodle, Place::Beside, "--moodle", N_("FILE"), N_("a file name"),
      N_("with --check, fill in FILE, Moodle's grading worksheet\n(.csv), from one REPORT: Moodle's zip of the students'\nsubmissions, or the folder it was unpacked to; with\n--roster, the roster's name column names each student"),
-     applyMoodle},
-    {OptionId::Output, "--output", N_("FILE"), N_("a file name"),
+     applyMoodle, "--check"},
+    {OptionId::Output, Place::Beside, "--output", N_("FILE"), N_("a file name"),
      N_("with --moodle, write the filled-in worksheet to FILE,\nfor Moodle's \"Upload grading worksheet\"; never over\nthe worksheet itself"),
-     applyOutput},
-    {OptionId::Table, "--table", "", "",
+     applyOutput, "--moodle"},
+    {OptionId::ReplaceGrades, Place::Beside, "--replace-grades", "", "",
+     N_("with --moodle, fill anew the rows that hold a grade or a\ncomment already, which are otherwise left as they are"),
+     applyReplaceGrades, "--moodle"},
+    {OptionId::Scale, Place::Beside, "--scale", N_("LIST"), N_("grades separated by commas, such as 2,3,4,5"),
+     N_("with --moodle, the grades of the assignment's scale from\nthe lowest to the highest, such as 2,3,4,5: the share\nof right protocols picks one, the highest only for all"),
+     applyScale, "--moodle"},
+    {OptionId::Table, Place::NotWithCheck, "--table", "", "",
      N_("print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key"),
      applyKeyTable},
-    {OptionId::Csv, "--csv", "", "", N_("with --table or --check, write CSV (RFC 4180) for a\nspreadsheet: the table, or a grade sheet"), applyCsv},
-    {OptionId::Help, "--help", "", "", N_("display this help and exit"), applyHelp},
-    {OptionId::Version, "--version", "", "", N_("output version information and exit"), applyVersion},
+    {OptionId::Csv, Place::Anywhere, "--csv", "", "", N_("with --table or --check, write CSV (RFC 4180) for a\nspreadsheet: the table, or a grade sheet"), applyCsv},
+    {OptionId::Help, Place::NotWithCheck, "--help", "", "", N_("display this help and exit"), applyHelp},
+    {OptionId::Version, Place::NotWithCheck, "--version", "", "", N_("output version information and exit"), applyVersion},
 };
 
 constexpr const char *moodleFolderHelp =
@@ -261,54 +300,38 @@ const Option *findOption(std::string_view name)
     return option == std::end(options) ? nullptr : option;
 }
 
-// The options that do not go together: --check with --table, --check with
-// anything but one --variant or --roster, --require, --problems-only,
-// --encoding and --csv; --roster, --require and --problems-only without
-// --check; --csv without --table or --check.
+// The options that do not go together: each by its place in the table,
+// and the few rules between values.
 Failure checkCombination(const ConsoleRequest &request, std::span<const Option *const> given)
 {
     const auto has = [&](OptionId id) {
         return std::any_of(given.begin(), given.end(), [&](const Option *option) { return option->id == id; });
     };
+    const auto hasNamed = [&](std::string_view name) {
+        return std::any_of(given.begin(), given.end(), [&](const Option *option) { return option->name == name; });
+    };
     if (has(OptionId::Check) && has(OptionId::Table))
         return UsageError{tr("options '--check' and '--table' do not go together")};
     if (has(OptionId::Explain) && request.action == ConsoleRequest::Action::Table)
         return UsageError{tr("option '--explain' does not go with '--table'")};
-    if (request.action == ConsoleRequest::Action::Check) {
-        constexpr OptionId withCheck[] = {OptionId::Check,        OptionId::Variant, OptionId::Encoding,
-                                          OptionId::Roster,       OptionId::Require, OptionId::ProblemsOnly,
-                                          OptionId::Max,          OptionId::Xlsx,    OptionId::Csv,
-                                          OptionId::Moodle,       OptionId::Output};
-        for (const Option *option : given) {
-            if (std::find(std::begin(withCheck), std::end(withCheck), option->id) == std::end(withCheck))
-                return UsageError{fill(tr("option '{1}' does not go with '--check'"), {option->name})};
-        }
+    const bool checking = request.action == ConsoleRequest::Action::Check;
+    for (const Option *option : given) {
+        if (checking && option->place == Place::NotWithCheck)
+            return UsageError{fill(tr("option '{1}' does not go with '--check'"), {option->name})};
+        if (option->place == Place::Beside && !hasNamed(option->beside))
+            return UsageError{fill(tr("option '{1}' goes only with '{2}'"), {option->name, option->beside})};
+    }
+    if (checking) {
         if (request.variantCount() > 1)
             return UsageError{tr("'--check' takes one variant at most")};
         if (request.variantCount() == 1 && !request.roster.empty())
             return UsageError{tr("options '--variant' and '--roster' do not go together: the roster names each variant")};
         if (has(OptionId::Moodle) && request.output.empty())
             return UsageError{tr("option '--moodle' needs '--output FILE', where the filled-in worksheet goes")};
-        if (has(OptionId::Output) && !has(OptionId::Moodle))
-            return UsageError{tr("option '--output' goes only with '--moodle'")};
         if (has(OptionId::Moodle) && has(OptionId::Max))
             return UsageError{tr("options '--moodle' and '--max' do not go together: the worksheet gives the maximum grade")};
-    } else {
-        if (has(OptionId::Roster))
-            return UsageError{tr("option '--roster' goes only with '--check'")};
-        if (has(OptionId::Require))
-            return UsageError{tr("option '--require' goes only with '--check'")};
-        if (has(OptionId::ProblemsOnly))
-            return UsageError{tr("option '--problems-only' goes only with '--check'")};
-        if (has(OptionId::Max))
-            return UsageError{tr("option '--max' goes only with '--check'")};
-        if (has(OptionId::Xlsx))
-            return UsageError{tr("option '--xlsx' goes only with '--check'")};
-        if (has(OptionId::Moodle) || has(OptionId::Output))
-            return UsageError{fill(tr("option '{1}' goes only with '--check'"),
-                                   {has(OptionId::Moodle) ? "--moodle" : "--output"})};
     }
-    if (request.csv && request.action != ConsoleRequest::Action::Table && request.action != ConsoleRequest::Action::Check)
+    if (request.csv && request.action != ConsoleRequest::Action::Table && !checking)
         return UsageError{tr("option '--csv' goes only with '--table' or '--check'")};
     return {};
 }
@@ -350,7 +373,8 @@ std::string consoleHelpText(const CommandTable &table)
                           "                        [--problems-only] [--encoding=NAME] [--max=N]\n"
                           "                        [--csv] [--xlsx=FILE] REPORT...\n"
                           "  or:  cryptolab --check --moodle=FILE --output=FILE [--roster=FILE]\n"
-                          "                        [--require=LIST] SUBMISSIONS\n"
+                          "                        [--require=LIST] [--replace-grades] [--scale=LIST]\n"
+                          "                        SUBMISSIONS\n"
                           "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
                           "Print the step-by-step protocols of the worked examples of the\n"
                           "cryptolab window, one for each COMMAND, in order, from a fresh start\n"

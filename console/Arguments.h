@@ -30,6 +30,8 @@ struct ConsoleRequest {
     std::string xlsx;                      // with Check: the file to write the grade sheet to as .xlsx
     std::string moodle;                    // with Check: Moodle's grading worksheet to fill in
     std::string output;                    // with moodle: where the filled-in worksheet goes
+    bool replaceGrades = false;            // with moodle: rows the teacher has filled, filled anew
+    std::vector<std::string> scale;        // with moodle: a scale's grades, the lowest first
     // The variants to work the commands for, in the order given, each from a
     // fresh start; empty for the window's own. Kept as ranges, so that a
     // command line costs memory for its arguments and not for their variants.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,8 +60,15 @@ Submissions folderFiles(const ConsoleStreams &streams, const std::string &folder
     std::sort(paths.begin(), paths.end());
     for (std::string &path : paths) {
         std::string bytes;
-        std::string trouble = readReport(streams, utf8Of(root / pathOf(path)), bytes);
+        const fs::path file = root / pathOf(path);
+        std::string trouble = readReport(streams, utf8Of(file), bytes);
         submissions.files.push_back(reportFile(std::move(path), std::move(bytes), std::move(trouble)));
+        // Unpacked, a file keeps the time its entry had: which version
+        // Moodle stored last.
+        const fs::file_time_type modified = fs::last_write_time(file, error);
+        if (!error)
+            submissions.files.back().stored =
+                std::chrono::duration_cast<std::chrono::seconds>(modified.time_since_epoch()).count();
     }
     return submissions;
 }
@@ -77,8 +85,10 @@ Submissions readSubmissions(const ConsoleStreams &streams, const std::string &na
     ArchiveFiles archive = archiveFiles(bytes, largestReport);
     bytes = {};
     Submissions submissions{{}, std::move(archive.trouble)};
-    for (ArchiveFile &file : archive.files)
+    for (ArchiveFile &file : archive.files) {
         submissions.files.push_back(reportFile(std::move(file.name), std::move(file.bytes), {}));
+        submissions.files.back().stored = file.modified;
+    }
     return submissions;
 }
 
@@ -128,8 +138,15 @@ CheckStatus runMoodle(const CommandTable &table, const ConsoleRequest &request, 
     }
 
     Grading grading(table, moodleOptions(checkOptions(request), table), nullptr, {});
-    MoodleRequest moodle{request.moodle,        worksheet, request.reports.front(), std::move(submissions.files),
-                         request.roster.empty() ? nullptr : &roster, request.roster, !request.problemsOnly};
+    MoodleRequest moodle{request.moodle,
+                         worksheet,
+                         request.reports.front(),
+                         std::move(submissions.files),
+                         request.roster.empty() ? nullptr : &roster,
+                         request.roster,
+                         !request.problemsOnly,
+                         request.replaceGrades,
+                         request.scale};
     const MoodleGrades grades = gradeMoodle(grading, moodle);
     if (!grades.trouble.empty()) {
         writeMessage(streams, grades.trouble);

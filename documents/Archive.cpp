@@ -73,7 +73,7 @@ ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
             return {{}, archiveTrouble::damagedFile(name)};
         if (read != ZipArchive::Read::Done)
             return {{}, archiveTrouble::tooLarge(largest)};
-        files.files.push_back({std::move(name), std::move(contents)});
+        files.files.push_back({std::move(name), std::move(contents), archive.modified(entry)});
     }
     return files;
 }

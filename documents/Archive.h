@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 struct ArchiveFile {
     std::string name; // its path in the archive
     std::string bytes;
+    std::int64_t modified = 0; // its time in the archive, in seconds since 1970 of the local clock
 };
 struct ArchiveFiles {
     std::vector<ArchiveFile> files; // in the archive's order, without its folders

@@ -82,6 +82,14 @@ std::string ZipArchive::start(std::size_t entry, std::size_t size) const
     return bytes;
 }
 
+std::int64_t ZipArchive::modified(std::size_t entry) const
+{
+    zip_stat_t stat;
+    if (zip_stat_index(archive_.get(), entry, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME))
+        return static_cast<std::int64_t>(stat.mtime);
+    return 0;
+}
+
 ZipArchive::Read ZipArchive::read(std::size_t entry, const std::function<bool(std::string_view piece)> &take) const
 {
     zip_stat_t stat;

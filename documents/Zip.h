@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,10 @@ public:
     // is unpacked to; whether any entry's contents are encrypted.
     std::optional<std::string> strayName() const;
     bool encrypted() const;
+
+    // The entry's time of modification as the archive gives it (DOS's
+    // local date and time), in seconds since 1970; 0 without one.
+    std::int64_t modified(std::size_t entry) const;
 
     // The entry's first bytes (ODF's mimetype).
     std::string start(std::size_t entry, std::size_t size) const;

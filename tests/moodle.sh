@@ -81,7 +81,7 @@ PY
 english=("10.00=Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: right"
     "6.67=Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: 1 problem<br>line 8: wrong line: expected &#39;M2=238&#39;, found &#39;M2=239&#39;"
     "6.67=Checked by cryptolab: variant 105, DES RSA: 1 problem<br>no Эль-Гаммаля protocol, which is required"
-    "10.00=Checked by cryptolab: variant 106, DES RSA Эль-Гаммаля: right, 1 note<br>Not read: &#39;фото.jpg&#39;"
+    "10.00=Checked by cryptolab: variant 106, DES RSA Эль-Гаммаля: right<br>Not graded: &#39;фото.jpg&#39;"
     "=Nothing was handed in."
     "=")
 for submissions in submissions.zip flat.zip unpacked; do
@@ -103,6 +103,54 @@ compare "$course/worksheet-ru.csv" "$work/filled.csv" ';' \
     "10,00=Проверено программой cryptolab: вариант 106" \
     "=Работа не сдана." \
     "="
+
+# Filled once, a worksheet uploaded and downloaded again holds grades: they
+# stay unless the teacher asks, and so does a grade of the teacher's own.
+sed 's/^"Participant 101","Иван Иванов",\(.*\),"Submitted for grading",,/"Participant 101","Иван Иванов",\1,"Submitted for grading",8.00,/' \
+    "$course/worksheet-en.csv" >"$work/graded.csv"
+grep -q ',8.00,' "$work/graded.csv" || fail "the worksheet with a grade"
+"$cryptolab" --check --require des,rsa,elgamal --moodle "$work/graded.csv" --output "$work/kept.csv" \
+    "$course/submissions.zip" >"$work/out" 2>&1
+python3 - "$work/graded.csv" "$work/kept.csv" <<'PY' && pass || fail "the teacher's grade kept"
+import sys
+graded, kept = (open(f, encoding='utf-8-sig').read().splitlines() for f in sys.argv[1:])
+assert graded[1] == kept[1], (graded[1], kept[1])
+assert graded[2] != kept[2]
+PY
+grep -q 'graded.csv:2: Иван Иванов has a grade or a comment in the worksheet already: the row is left as it is' \
+    "$work/out" && pass || fail "the kept row said: $(cat "$work/out")"
+"$cryptolab" --check --require des,rsa,elgamal --replace-grades --moodle "$work/graded.csv" --output "$work/kept.csv" \
+    "$course/submissions.zip" >/dev/null 2>&1
+grep -q '^"Participant 101","Иван Иванов",.*,10.00,10.00,' "$work/kept.csv" && pass || fail "--replace-grades"
+
+# Two versions of a report: the one Moodle stored last is graded, from the
+# zip and unpacked alike, whatever the names' order.
+python3 - "$here/documents/log-right.txt" "$work" <<'PY'
+import os, sys, time, zipfile
+log, work = sys.argv[1:]
+right = open(log, 'rb').read()
+wrong = right.replace(b'\nM2=238\n', b'\nM2=239\n')
+assert wrong != right
+folder = 'Иван Иванов_101_assignsubmission_file'
+entries = [('ЛР2_исправленная.txt', right, (2026, 12, 20, 18, 30, 0)), ('ЛР2.txt', wrong, (2026, 12, 18, 9, 0, 0))]
+with zipfile.ZipFile(f'{work}/versions.zip', 'w') as z:
+    for name, data, when in entries:
+        z.writestr(zipfile.ZipInfo(f'{folder}/{name}', when), data)
+os.makedirs(f'{work}/versions/{folder}')
+for name, data, when in entries:
+    path = f'{work}/versions/{folder}/{name}'
+    open(path, 'wb').write(data)
+    stamp = time.mktime(when + (0, 0, -1))
+    os.utime(path, (stamp, stamp))
+PY
+printf '%s\n' "$(head -1 "$course/worksheet-en.csv")" "$(grep '"Participant 101"' "$course/worksheet-en.csv")" >"$work/one.csv"
+for versions in "$work/versions.zip" "$work/versions"; do
+    "$cryptolab" --check --require des,rsa,elgamal --moodle "$work/one.csv" --output "$work/one-filled.csv" "$versions" \
+        >"$work/out" 2>&1
+    grep -q '^"Participant 101",.*,10.00,10.00,.*Not graded: &#39;ЛР2.txt&#39;"\?$' "$work/one-filled.csv" &&
+        grep -q "is graded: Moodle stored it last" "$work/out" && pass ||
+        fail "the newest version of $versions: $(cat "$work/one-filled.csv" "$work/out")"
+done
 
 # The grade sheet, for a teacher who does not upload, as for a roster.
 "$cryptolab" --check --csv --require des,rsa,elgamal --roster "$course/roster.csv" --moodle "$course/worksheet-en.csv" \
@@ -141,4 +189,16 @@ expect_run 2 + "same.csv: is the file .*same.csv. read" "$cryptolab" --check --m
     --output "$work/same.csv" "$course/submissions.zip"
 cmp -s "$work/same.csv" "$course/worksheet-en.csv" && pass || fail "the worksheet was written over"
 expect_run 2 - "option '--moodle' needs '--output FILE'" "$cryptolab" --check --moodle "$work/same.csv" "$course/submissions.zip"
+# A scale needs the teacher's grades; given, each must be the worksheet's.
+sed '1s/"Maximum grade"/Scale/; s/,10\.00,/,"2\n3\n4\n5",/' "$course/worksheet-en.csv" >"$work/scale.csv"
+bad "a scale without its grades" "scale.csv: the assignment is graded by a scale" \
+    --moodle "$work/scale.csv" --output "$work/never.csv" "$course/submissions.zip"
+bad "a scale the worksheet lacks" "scale.csv: the grade 'незачтено' of the scale given is not one" \
+    --scale 'незачтено,зачтено' --moodle "$work/scale.csv" --output "$work/never.csv" "$course/submissions.zip"
+expect_run 2 - "option '--scale' goes only with '--moodle'" "$cryptolab" --check --scale 2,3 "$course/submissions.zip"
+expect_run 2 - "is not a scale for '--scale'" "$cryptolab" --check --scale 5 --moodle "$work/scale.csv" \
+    --output "$work/never.csv" "$course/submissions.zip"
+"$cryptolab" --check --require des,rsa,elgamal --scale 2,3,4,5 --moodle "$work/scale.csv" --output "$work/scaled.csv" \
+    "$course/submissions.zip" >/dev/null 2>&1
+grep -q '^"Participant 101","Иван Иванов",.*,5,"2$' "$work/scaled.csv" && pass || fail "a scale's grade: $(head -3 "$work/scaled.csv")"
 finish

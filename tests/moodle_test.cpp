@@ -27,11 +27,18 @@ constexpr std::string_view englishHeader =
     "\xEF\xBB\xBFIdentifier,\"Full name\",\"Email address\",Status,Grade,\"Maximum grade\",\"Grade can be changed\","
     "\"Last modified (submission)\",\"Last modified (grade)\",\"Feedback comments\"\n";
 
-std::string englishRow(int participant, std::string_view name, std::string_view changeable = "Yes")
+struct Row {
+    std::string_view changeable = "Yes";
+    std::string_view status = "Submitted for grading";
+    std::string_view grade = "";
+    std::string_view comment = "";
+};
+
+std::string englishRow(int participant, std::string_view name, Row row = {})
 {
-    return "\"Participant " + std::to_string(participant) + "\",\"" + std::string(name)
-           + "\",s@example.ru,\"Submitted for grading\",,10.00," + std::string(changeable) + ",\"Monday, 21 December 2026, "
-           + "10:00 AM\",-,\n";
+    return "\"Participant " + std::to_string(participant) + "\",\"" + std::string(name) + "\",s@example.ru,\""
+           + std::string(row.status) + "\"," + std::string(row.grade) + ",10.00," + std::string(row.changeable)
+           + ",\"Monday, 21 December 2026, 10:00 AM\",-," + std::string(row.comment) + "\n";
 }
 
 } // namespace
@@ -177,15 +184,23 @@ struct MoodleCase {
     std::string worksheet;
     std::vector<SubmittedFile> files;
     const Roster *roster = nullptr;
+    bool replaceGrades = false;
+    std::vector<std::string> scale;
 
     MoodleGrades grade(std::vector<const Command *> required = {}) const
     {
         CheckOptions options;
         options.required = std::move(required);
         Grading grading(programCommands(), moodleOptions(std::move(options), programCommands()), nullptr, {});
-        return gradeMoodle(grading, {"ws.csv", worksheet, "subs.zip", files, roster, "roster.csv", true});
+        return gradeMoodle(grading, {"ws.csv", worksheet, "subs.zip", files, roster, "roster.csv", true, replaceGrades, scale});
     }
 };
+
+bool listed(const MoodleGrades &grades, std::string_view text)
+{
+    return std::any_of(grades.listing.begin(), grades.listing.end(),
+                       [&](const Grading::Line &line) { return line.text == text; });
+}
 
 // The cells of the worksheet's rows after the header, as Moodle reads them.
 std::vector<std::vector<std::string>> worksheetRows(std::string_view bytes)
@@ -197,9 +212,9 @@ std::vector<std::vector<std::string>> worksheetRows(std::string_view bytes)
     return rows;
 }
 
-SubmittedFile text(std::string path, std::string text)
+SubmittedFile text(std::string path, std::string text, std::int64_t stored = 0)
 {
-    return {std::move(path), std::move(text), {}, ReportSource::Text};
+    return {std::move(path), std::move(text), {}, ReportSource::Text, stored};
 }
 
 } // namespace
@@ -208,7 +223,7 @@ TEST(Moodle, GradesAndCommentsFilledForEachRow)
 {
     const std::string right = "Вариант 105\n" + protocolText(105);
     MoodleCase course{std::string(englishHeader) + englishRow(1, "Иван Иванов") + englishRow(2, "Пётр Петров")
-                          + englishRow(3, "Анна Смирнова") + englishRow(4, "Олег Козлов", "No")
+                          + englishRow(3, "Анна Смирнова") + englishRow(4, "Олег Козлов", {.changeable = "No"})
                           + englishRow(5, "Мария Орлова"),
                       {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", right),
                        text("Пётр Петров_2_assignsubmission_file/ЛР2.txt", replaced(right, "\nM2=238\n", "\nM2=239\n")),
@@ -228,9 +243,10 @@ TEST(Moodle, GradesAndCommentsFilledForEachRow)
     EXPECT_EQ(rows[1][4], "6.67");
     EXPECT_EQ(rows[1][9], "Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: 1 problem<br>line 5: wrong line: "
                           "expected &#39;M2=238&#39;, found &#39;M2=239&#39;");
-    // Of two files the one with protocols is checked, the other named.
+    // Of two files the one with protocols is graded, the other named; the
+    // teacher's note on it is not the student's.
     EXPECT_EQ(rows[2][4], "10.00");
-    EXPECT_EQ(rows[2][9], "Checked by cryptolab: variant 106, DES RSA Эль-Гаммаля: right, 1 note<br>Not read: &#39;photo.txt&#39;");
+    EXPECT_EQ(rows[2][9], "Checked by cryptolab: variant 106, DES RSA Эль-Гаммаля: right<br>Not graded: &#39;photo.txt&#39;");
     // A grade that cannot be changed: the row as it was.
     EXPECT_EQ(rows[3][4], "");
     EXPECT_EQ(rows[3][9], "");
@@ -253,7 +269,8 @@ TEST(Moodle, GradesAndCommentsFilledForEachRow)
 
 TEST(Moodle, NothingHandedInAndTheRequiredProtocols)
 {
-    MoodleCase course{std::string(englishHeader) + englishRow(1, "Иван Иванов") + englishRow(2, "Пётр Петров"),
+    MoodleCase course{std::string(englishHeader) + englishRow(1, "Иван Иванов")
+                          + englishRow(2, "Пётр Петров", {.status = "No submission"}),
                       {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", "Вариант 105\n" + protocolText(105))}};
     const CommandTable &table = programCommands();
     const MoodleGrades grades = course.grade({&table[0], &table[1]});
@@ -277,6 +294,115 @@ TEST(Moodle, NothingHandedInAndTheRequiredProtocols)
     EXPECT_EQ(partialRows[0][4], "6.67");
     EXPECT_EQ(partialRows[0][9], "Checked by cryptolab: variant 105, DES RSA: 1 problem<br>no Эль-Гаммаля protocol, "
                                  "which is required");
+}
+
+TEST(Moodle, TheTeachersCellsAndMoodlesStatusAreHeeded)
+{
+    const std::string right = "Вариант 105\n" + protocolText(105);
+    const std::string wrong = replaced(right, "\nM2=238\n", "\nM2=239\n");
+    std::string desOnly = "Вариант 105\n";
+    const std::vector<std::string> lines = protocolLines(105);
+    for (std::size_t k = 0; k < 109; ++k)
+        desOnly += lines[k] + "\n";
+    const std::string kept1 = englishRow(1, "Иван Иванов", {.grade = "8.00", .comment = "\"Исправлено на защите, зачтено\""});
+    const std::string kept2 = englishRow(2, "Пётр Петров", {.comment = "Молодец"});
+    MoodleCase course{std::string(englishHeader) + kept1 + kept2
+                          + englishRow(3, "Анна Смирнова") + englishRow(4, "Олег Козлов", {.status = "Draft (not submitted)"})
+                          + englishRow(5, "Мария Орлова", {.status = "No submission - Overdue by: 2 days"})
+                          + englishRow(6, "Нина Белова", {.status = "Что-то иное"})
+                          + englishRow(7, "Сергей Волков") + englishRow(8, "Ольга Зайцева"),
+                      {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", wrong),
+                       text("Пётр Петров_2_assignsubmission_file/ЛР2.txt", right),
+                       // A report corrected and handed in again is graded,
+                       // whatever the names' order.
+                       text("Сергей Волков_7_assignsubmission_file/ЛР2_исправленная.txt", right, 2000),
+                       text("Сергей Волков_7_assignsubmission_file/ЛР2.txt", wrong, 1000),
+                       text("Сергей Волков_7_assignsubmission_file/черновик.txt", "без протоколов\n", 3000),
+                       // Stored at once: the one with more protocols.
+                       text("Ольга Зайцева_8_assignsubmission_file/a.txt", desOnly, 5000),
+                       text("Ольга Зайцева_8_assignsubmission_file/b.txt", right, 5000)}};
+    const MoodleGrades grades = course.grade();
+    ASSERT_EQ(grades.trouble, "");
+    const auto rows = worksheetRows(grades.filled);
+    ASSERT_EQ(rows.size(), 8U);
+    // The teacher's cells stay, byte for byte, and the listing says so.
+    EXPECT_NE(grades.filled.find(kept1), std::string::npos);
+    EXPECT_NE(grades.filled.find(kept2), std::string::npos);
+    EXPECT_TRUE(listed(grades, "ws.csv:2: Иван Иванов has a grade or a comment in the worksheet already: the row is left "
+                               "as it is (--replace-grades fills it anew)"));
+    // Handed in, but not in the zip: nothing filled, one warning.
+    for (const std::size_t r : {2U, 3U})
+        EXPECT_EQ(rows[r][4] + rows[r][9], "") << r;
+    EXPECT_TRUE(listed(grades, "ws.csv: the status of 2 students (Анна Смирнова, Олег Козлов) says their work was handed "
+                               "in, but the submissions hold no file of theirs: nothing is filled for them; download all "
+                               "the submissions again and check again"));
+    EXPECT_EQ(rows[4][9], "Nothing was handed in.");
+    EXPECT_EQ(rows[5][9], "");
+    EXPECT_EQ(rows[6][4], "10.00");
+    EXPECT_EQ(rows[6][9], "Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: right<br>Not graded: "
+                          "&#39;ЛР2.txt&#39;, &#39;черновик.txt&#39;");
+    EXPECT_EQ(rows[7][4], "10.00");
+    EXPECT_TRUE(listed(grades, "Ольга Зайцева_8_assignsubmission_file/b.txt: note: the files 'a.txt', 'b.txt' were stored "
+                               "at the same time: 'b.txt' is graded, as it holds the most protocols"));
+    EXPECT_TRUE(listed(grades, "4 reports: 3 right, 1 with problems, 0 not checked; 1 student handed nothing in"));
+    EXPECT_EQ(grades.status, CheckStatus::NotChecked);
+
+    course.replaceGrades = true;
+    const auto replacedRows = worksheetRows(course.grade().filled);
+    EXPECT_EQ(replacedRows[0][4], "6.67");
+    EXPECT_EQ(replacedRows[1][4], "10.00");
+    EXPECT_TRUE(replacedRows[1][9].starts_with("Checked by cryptolab: ")) << replacedRows[1][9];
+}
+
+TEST(Moodle, AScaleIsGradedOnlyByTheTeachersGrades)
+{
+    const std::string right = "Вариант 105\n" + protocolText(105);
+    const std::string header = "Identifier,\"Full name\",Status,Grade,Scale,\"Grade can be changed\",\"Feedback comments\"\n";
+    const auto row = [](int participant) {
+        return "\"Participant " + std::to_string(participant) + "\",Имя,\"Submitted for grading\",,\"2\n3\n4\n5\",Yes,\n";
+    };
+    MoodleCase course{header + row(1) + row(2),
+                      {text("Имя_1_assignsubmission_file/ЛР2.txt", right),
+                       text("Имя_2_assignsubmission_file/ЛР2.txt", replaced(right, "\nM2=238\n", "\nM2=239\n"))}};
+    MoodleGrades grades = course.grade();
+    EXPECT_TRUE(grades.trouble.starts_with("ws.csv: the assignment is graded by a scale")) << grades.trouble;
+    EXPECT_EQ(grades.filled, "");
+
+    // Two protocols of three right: the third grade of four.
+    course.scale = {"2", "3", "4", "5"};
+    grades = course.grade();
+    ASSERT_EQ(grades.trouble, "");
+    const auto rows = worksheetRows(grades.filled);
+    EXPECT_EQ(rows[0][3], "5");
+    EXPECT_EQ(rows[1][3], "4");
+
+    course.scale = {"неуд", "уд"};
+    EXPECT_TRUE(course.grade().trouble.starts_with("ws.csv: the grade 'неуд' of the scale given is not one that line 2 "
+                                                    "takes"))
+        << course.grade().trouble;
+
+    // Points with a scale of the teacher's: numbers up to the maximum, in
+    // the worksheet's writing.
+    MoodleCase points{std::string(englishHeader) + englishRow(1, "Иван Иванов"),
+                      {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", right)}, nullptr, false, {"2", "3", "4", "5"}};
+    EXPECT_EQ(worksheetRows(points.grade().filled)[0][4], "5.00");
+    points.scale = {"2", "30"};
+    EXPECT_NE(points.grade().trouble, "");
+}
+
+TEST(Moodle, CommentsInTheWorksheetsLanguage)
+{
+    const std::string worksheet = "Идентификатор,\"Полное имя\",Состояние,Оценка,\"Максимальная оценка\","
+                                  "\"Отзыв в виде комментария\"\n"
+                                  "Участник1,\"Иван Иванов\",\"Отправлено для оценивания\",,\"10,00\",\n"
+                                  "Участник2,\"Пётр Петров\",\"Нет ответа на задание\",,\"10,00\",\n";
+    const std::string right = "Вариант 105\n" + protocolText(105);
+    const MoodleCase course{worksheet, {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", replaced(right, "\nM2=238\n", "\nM2=239\n"))}};
+    const auto rows = worksheetRows(course.grade().filled);
+    EXPECT_EQ(rows[0][3], "6,67");
+    EXPECT_TRUE(rows[0][5].starts_with("Проверено программой cryptolab: вариант 105")) << rows[0][5];
+    EXPECT_NE(rows[0][5].find("ошибка"), std::string::npos) << rows[0][5];
+    EXPECT_EQ(rows[1][5], "Работа не сдана.");
 }
 
 TEST(Moodle, WhatAStudentWroteShowsAsTextInMoodle)

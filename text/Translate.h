@@ -24,6 +24,22 @@ const char *tr(const char *message);
 // problem", "2 problems"; in Russian "1 ошибка", "2 ошибки", "5 ошибок".
 const char *trn(const char *singular, const char *plural, unsigned long n);
 
+// The messages in one language for as long as an instance lives, on this
+// thread, whatever the user's: a Moodle comment is written in the
+// worksheet's language, which is the students'. Russian comes from the
+// catalogue built in (Catalogue.h), English is the messages' own.
+enum class MessageLanguage { User, English, Russian };
+class MessagesIn {
+public:
+    explicit MessagesIn(MessageLanguage language);
+    ~MessagesIn();
+    MessagesIn(const MessagesIn &) = delete;
+    MessagesIn &operator=(const MessagesIn &) = delete;
+
+private:
+    MessageLanguage before_;
+};
+
 // Marks a message for xgettext where it is not translated yet (a table's
 // text, translated where it is used).
 #define N_(message) message
