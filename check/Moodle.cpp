@@ -573,6 +573,26 @@ std::string feedbackComment(const ReportCheck &check, std::string_view file, con
     return html(text, windows1251);
 }
 
+std::optional<std::vector<std::string>> scaleOf(std::string_view list)
+{
+    std::vector<std::string> grades;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string_view grade = list.substr(start, comma - start);
+        while (!grade.empty() && grade.front() == ' ')
+            grade.remove_prefix(1);
+        while (!grade.empty() && grade.back() == ' ')
+            grade.remove_suffix(1);
+        if (grade.empty())
+            return std::nullopt;
+        grades.emplace_back(grade);
+        start = comma + 1;
+    }
+    if (grades.size() < 2)
+        return std::nullopt;
+    return grades;
+}
+
 CheckOptions moodleOptions(CheckOptions options, const CommandTable &table)
 {
     if (options.required.empty()) {

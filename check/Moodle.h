@@ -55,6 +55,11 @@ struct MoodleGrades {
     GradeSheet sheet; // as for a roster, the grades out of the worksheet's maximum
 };
 
+// A scale as the teacher writes it, its grades from the lowest to the
+// highest separated by commas ("2,3,4,5"), blanks around each left out;
+// nothing unless it has two grades or more, none empty.
+std::optional<std::vector<std::string>> scaleOf(std::string_view list);
+
 // The options of a Moodle check: every protocol required when none is
 // named. The grade counts them all, so a report without one must not be
 // said "right" above a grade short of the maximum: the comment is what the

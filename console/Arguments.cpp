@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include "Workbook.h"
+#include "check/Moodle.h"
 #include "check/ReportText.h"
 #include "documents/Archive.h"
 #include "documents/Document.h"
@@ -165,25 +166,12 @@ constexpr auto applyVersion = applyAction<ConsoleRequest::Action::Version>;
 // separated, for --moodle: 2,3,4,5.
 Failure applyScale(ConsoleRequest &request, const CommandTable &, std::string_view list)
 {
-    request.scale.clear();
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t comma = std::min(list.find(',', start), list.size());
-        std::string_view grade = list.substr(start, comma - start);
-        while (!grade.empty() && grade.front() == ' ')
-            grade.remove_prefix(1);
-        while (!grade.empty() && grade.back() == ' ')
-            grade.remove_suffix(1);
-        if (grade.empty())
-            return UsageError{fill(tr("{1} is not a scale for '--scale': its grades from the lowest to the highest, "
-                                      "separated by commas, such as 2,3,4,5"),
-                                   {quoted(list)})};
-        request.scale.emplace_back(grade);
-        start = comma + 1;
-    }
-    if (request.scale.size() < 2)
+    std::optional<std::vector<std::string>> scale = scaleOf(list);
+    if (!scale)
         return UsageError{fill(tr("{1} is not a scale for '--scale': its grades from the lowest to the highest, "
                                   "separated by commas, such as 2,3,4,5"),
                                {quoted(list)})};
+    request.scale = std::move(*scale);
     return {};
 }
 

@@ -157,9 +157,11 @@ std::vector<SubmittedFile> submittedFiles(const val &files)
     for (unsigned k = 0; k < files["length"].as<unsigned>(); ++k) {
         const val file = files[k];
         const val given = file["trouble"];
+        const val stored = file["stored"];
         submitted.push_back({file["name"].as<std::string>(), bytesOf(file["bytes"]),
                              given.isUndefined() || given.isNull() ? std::string() : given.as<std::string>(),
-                             file["document"].isTrue() ? ReportSource::Document : ReportSource::Text});
+                             file["document"].isTrue() ? ReportSource::Document : ReportSource::Text,
+                             stored.isNumber() ? static_cast<std::int64_t>(stored.as<double>()) : 0});
     }
     return submitted;
 }
@@ -202,13 +204,21 @@ val checkReports(const val &files, const val &roster, const val &required, const
 
 // Fills in Moodle's grading worksheet as `cryptolab --check --moodle` does:
 // worksheet {name, bytes}; submissions the zip's name; files its files as
-// checkReports takes them; roster by the students' names, or null; the rest
-// as for checkReports. What checkReports gives, with the worksheet's bytes
+// checkReports takes them, each with the time its entry was stored
+// (stored); roster by the students' names, or null; the rest as for
+// checkReports; replaceGrades and scale (as the teacher writes it, or
+// empty) as --replace-grades and --scale. A scale that is none gives
+// badScale. What checkReports gives, with the worksheet's bytes
 // filled in (filled), or the trouble that leaves nothing filled (trouble).
 val fillWorksheet(const val &worksheet, const std::string &submissions, const val &files, const val &roster,
-                const val &required, const val &variant, bool problemsOnly)
+                const val &required, const val &variant, bool problemsOnly, bool replaceGrades, const std::string &scale)
 {
     val result = val::object();
+    std::optional<std::vector<std::string>> grades;
+    if (!scale.empty() && !(grades = scaleOf(scale))) {
+        result.set("badScale", true);
+        return result;
+    }
     CheckOptions options = pageOptions(variant);
     if (!readRequired(required, options, result))
         return result;
@@ -223,17 +233,17 @@ val fillWorksheet(const val &worksheet, const std::string &submissions, const va
     }
     const std::string bytes = bytesOf(worksheet["bytes"]);
     Grading grading(programCommands(), moodleOptions(std::move(options), programCommands()), nullptr, {});
-    const MoodleGrades grades =
+    const MoodleGrades filled =
         gradeMoodle(grading, {worksheet["name"].as<std::string>(), bytes, submissions, submittedFiles(files),
                               haveRoster ? &group : nullptr, haveRoster ? roster["name"].as<std::string>() : "",
-                              !problemsOnly});
-    if (!grades.trouble.empty()) {
-        result.set("trouble", grades.trouble);
+                              !problemsOnly, replaceGrades, grades.value_or(std::vector<std::string>{})});
+    if (!filled.trouble.empty()) {
+        result.set("trouble", filled.trouble);
         return result;
     }
-    setResults(result, grading, grades.listing, grades.sheet);
-    result.set("filled", uint8Array(grades.filled));
-    result.set("status", static_cast<int>(grades.status));
+    setResults(result, grading, filled.listing, filled.sheet);
+    result.set("filled", uint8Array(filled.filled));
+    result.set("status", static_cast<int>(filled.status));
     return result;
 }
 

@@ -366,7 +366,8 @@ function start(lab) {
     byId(id).addEventListener('input', () => clearCheck(''));
     byId(id).addEventListener('change', () => clearCheck(''));
   }
-  for (const id of ['moodle-zip', 'moodle-worksheet', 'roster', 'require', 'check-variant', 'problems-only']) {
+  for (const id of ['moodle-zip', 'moodle-worksheet', 'moodle-replace', 'moodle-scale', 'roster', 'require',
+                    'check-variant', 'problems-only']) {
     byId(id).addEventListener('input', () => clearMoodle(''));
     byId(id).addEventListener('change', () => clearMoodle(''));
   }
@@ -516,9 +517,18 @@ function start(lab) {
       clearMoodle(`${zip.name}: ${unpacked.trouble}`, true);
       return;
     }
-    const files = await Promise.all(unpacked.files.map((file) => reportOf(file.name, file.bytes)));
+    const files = await Promise.all(unpacked.files.map(async (file) => ({
+      ...await reportOf(file.name, file.bytes), stored: file.modified,
+    })));
     const result = lab.fillWorksheet(worksheet, zip.name, files, roster, fields.required, fields.forAll,
-                                   byId('problems-only').checked);
+                                   byId('problems-only').checked, byId('moodle-replace').checked,
+                                   byId('moodle-scale').value.trim());
+    byId('moodle-scale').setAttribute('aria-invalid', result.badScale ? 'true' : 'false');
+    if (result.badScale) {
+      clearMoodle(`«${byId('moodle-scale').value}» — не шкала: нужны её оценки от низшей к высшей через запятую, `
+                  + 'например 2,3,4,5.', true);
+      return;
+    }
     if (result.unknownRequired !== undefined) {
       clearMoodle(unknownRequired(result.unknownRequired), true);
       return;

@@ -12,6 +12,14 @@ const officeDocuments = (() => {
 
   class Trouble extends Error {}
 
+  // An entry's DOS date and time as seconds since 1970, read as UTC: the
+  // console reads them in its local time, and both only compare them, for
+  // which version of a student's report was stored last.
+  function dosSeconds(date, time) {
+    return Date.UTC(1980 + (date >> 9), ((date >> 5) & 15) - 1, date & 31, time >> 11, (time >> 5) & 63,
+                    (time & 31) * 2) / 1000;
+  }
+
   // The archive's entries from its central directory: name, flags, method,
   // sizes and where the entry's data starts.
   function entriesOf(bytes, troubles) {
@@ -34,6 +42,7 @@ const officeDocuments = (() => {
       const entry = {
         flags: u16(at + 8), method: u16(at + 10), packed: u32(at + 20), size: u32(at + 24), local: u32(at + 42),
         name: names.decode(bytes.subarray(at + 46, at + 46 + nameLength)),
+        modified: dosSeconds(u16(at + 14), u16(at + 12)),
       };
       entries.set(entry.name, entry);
       at += 46 + nameLength + u16(at + 30) + u16(at + 32);
@@ -169,7 +178,7 @@ const officeDocuments = (() => {
   }
 
   // The files of a zip archive that is no document (Moodle's submissions),
-  // {name, bytes} in its order without its folders, or a trouble in the
+  // {name, bytes, modified} in its order without its folders, or a trouble in the
   // library's words; never more than the largest report in all.
   async function archive(lab, bytes) {
     const words = lab.archiveTroubles();
@@ -187,7 +196,7 @@ const officeDocuments = (() => {
         const contents_ = await contents(zip, bytes, entry, lab, troubles);
         total += contents_.length;
         if (total > lab.largestReport) throw new Trouble(words.tooLarge);
-        files.push({ name: entry.name, bytes: contents_ });
+        files.push({ name: entry.name, bytes: contents_, modified: entry.modified });
       }
       return { files };
     } catch (error) {

@@ -603,6 +603,46 @@ test('Moodle: the zip and the worksheet in, the console\'s filled-in worksheet o
     assert.equal(await button(page, 'Скачать заполненную ведомость').isDisabled(), true, worksheet);
     await page.getByLabel('Ведомость оценивания').setInputFiles(join(course, worksheet));
   }
+  // A scale, a row the teacher has graded, and a report handed in twice
+  // (the corrected one stored last, though its name sorts after): as the
+  // console grades them, with and without replacing the teacher's grade.
+  execFileSync('python3', ['-c', `
+import re, sys, zipfile
+course = sys.argv[1]
+sheet = open(f'{course}/worksheet-en.csv', encoding='utf-8-sig').read()
+sheet = sheet.replace('"Maximum grade"', 'Scale').replace(',10.00,', ',"2\\n3\\n4\\n5",')
+sheet = re.sub(r'("Participant 104",[^\\n]*"Submitted for grading"),,', r'\\1,3,', sheet)
+open(f'{course}/worksheet-scale.csv', 'w', encoding='utf-8-sig').write(sheet)
+right = open(sys.argv[2], 'rb').read()
+with zipfile.ZipFile(f'{course}/submissions.zip') as old, zipfile.ZipFile(f'{course}/versions.zip', 'w') as new:
+    for info in old.infolist():
+        new.writestr(info, old.read(info))
+    folder = 'Иван Иванов_101_assignsubmission_file'
+    new.writestr(zipfile.ZipInfo(f'{folder}/ЛР2_испр.txt', (2026, 12, 30, 12, 0, 0)), right)
+    new.writestr(zipfile.ZipInfo(f'{folder}/ЛР2.txt', (2026, 12, 1, 12, 0, 0)), right.replace(b'\\nM2=238\\n', b'\\nM2=9\\n'))
+`, course, resolve(here, '../../tests/documents/log-right.txt')]);
+  await page.getByLabel('Ответы из Moodle').setInputFiles(join(course, 'versions.zip'));
+  await page.getByLabel('Ведомость оценивания').setInputFiles(join(course, 'worksheet-scale.csv'));
+  await page.getByLabel('Шкала').fill('2,3,4,5');
+  for (const replace of [false, true]) {
+    const filled = join(course, `filled-scale-${replace}.csv`);
+    const listing = execFileSync('sh', ['-c', `"${consolePath}" "$@" 2>&1 | sed 's/^cryptolab: //'`, 'sh', '--check',
+      '--require', 'des,rsa,elgamal', '--roster', 'roster.csv', '--scale', '2,3,4,5', ...(replace ? ['--replace-grades'] : []),
+      '--moodle', 'worksheet-scale.csv', '--output', filled, 'versions.zip'], { cwd: course, env: russian }).toString().trimEnd();
+    assert.match(listing, replace ? /Moodle сохранил его последним/ : /уже есть оценка или отзыв/);
+    await page.getByLabel('Заменять выставленные оценки и отзывы').setChecked(replace);
+    await button(page, 'Заполнить ведомость').click();
+    await page.waitForFunction(() => document.getElementById('moodle-message').textContent.includes(': верных — '));
+    assert.equal(await page.getByLabel('Итоги по ведомости Moodle').textContent(), listing);
+    const download = await downloaded(page, () => button(page, 'Скачать заполненную ведомость').click());
+    assert.ok(download.bytes.equals(readFileSync(filled)), `replace ${replace}: the page's bytes differ from the console's`);
+  }
+  await page.getByLabel('Шкала').fill('5');
+  await button(page, 'Заполнить ведомость').click();
+  await page.waitForFunction(() => document.getElementById('moodle-message').textContent.includes('не шкала'));
+  assert.equal(await page.getByLabel('Шкала').getAttribute('aria-invalid'), 'true');
+  await page.getByLabel('Шкала').fill('');
+
   // A zip that is no Moodle's: one message, nothing to download.
   await page.getByLabel('Ответы из Moodle').setInputFiles(join(resolve(here, '../../tests/documents'), 'report-right.docx'));
   await button(page, 'Заполнить ведомость').click();
