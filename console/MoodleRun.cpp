@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <system_error>
 
@@ -34,6 +35,18 @@ std::string utf8Of(const fs::path &path)
 {
     const std::u8string text = path.generic_u8string();
     return {text.begin(), text.end()};
+}
+
+// A student's file read, as the plain check reads a report: one too large
+// for the memory left is that student's trouble, and the others are still
+// graded.
+SubmittedFile readFile(std::string path, std::string bytes, std::string trouble)
+{
+    try {
+        return reportFile(path, std::move(bytes), std::move(trouble));
+    } catch (const std::bad_alloc &) {
+        return {std::move(path), {}, tr("is too large for the memory this computer has left"), ReportSource::Text};
+    }
 }
 
 struct Submissions {
@@ -62,7 +75,7 @@ Submissions folderFiles(const ConsoleStreams &streams, const std::string &folder
         std::string bytes;
         const fs::path file = root / pathOf(path);
         std::string trouble = readReport(streams, utf8Of(file), bytes);
-        submissions.files.push_back(reportFile(std::move(path), std::move(bytes), std::move(trouble)));
+        submissions.files.push_back(readFile(std::move(path), std::move(bytes), std::move(trouble)));
         // Unpacked, a file keeps the time its entry had: which version
         // Moodle stored last.
         const fs::file_time_type modified = fs::last_write_time(file, error);
@@ -86,7 +99,7 @@ Submissions readSubmissions(const ConsoleStreams &streams, const std::string &na
     bytes = {};
     Submissions submissions{{}, std::move(archive.trouble)};
     for (ArchiveFile &file : archive.files) {
-        submissions.files.push_back(reportFile(std::move(file.name), std::move(file.bytes), {}));
+        submissions.files.push_back(readFile(std::move(file.name), std::move(file.bytes), {}));
         submissions.files.back().stored = file.modified;
     }
     return submissions;

@@ -25,8 +25,9 @@ DocumentFormat documentFormat(std::string_view start)
             return DocumentFormat::Odt;
         return DocumentFormat::Docx; // or another zip, which its reader tells
     }
-    // PDF readers take the header anywhere in the first kilobyte.
-    if (start.substr(0, 1024).find("%PDF-") != std::string_view::npos)
+    // A PDF starts with its header. Readers take it anywhere in the first
+    // kilobyte, but a text report that quotes one there is still text.
+    if (startsWith(start, "%PDF-"))
         return DocumentFormat::Pdf;
     if (startsWith(start, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return DocumentFormat::Ole;
@@ -134,7 +135,9 @@ std::string notADocument()
 
 std::string tooMuchText(std::size_t largest)
 {
-    return fill(tr("expands to more than {1} GiB, past the largest report checked"), {std::to_string(largest >> 30)});
+    if (largest % (std::size_t{1} << 30) == 0)
+        return fill(tr("expands to more than {1} GiB, past the largest report checked"), {std::to_string(largest >> 30)});
+    return fill(tr("holds more than {1} MiB of text, far past any report: not checked"), {std::to_string(largest >> 20)});
 }
 
 } // namespace documentTrouble

@@ -33,8 +33,15 @@ struct DocumentText {
     bool pageLayout = false;
 };
 
+// The most text a document gives: a report of many protocols is a few
+// hundred KB (a DES protocol is about 10 KB), and a document that makes
+// more is a made one, such as an .odt whose few KB of spaces expand to a
+// GB. 64 MiB keeps a reader's peak memory to a few hundred MB.
+inline constexpr std::size_t largestDocumentText = std::size_t{64} << 20;
+
 // The text of a document of a format other than Text, never more than
-// largest bytes of it. Troubles are in the user's language.
+// largestDocumentText bytes of it, nor a part of the document larger than
+// largest. Troubles are in the user's language.
 DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest);
 
 // The documents read besides text, for a message: ".docx, .odt, PDF", or
@@ -58,5 +65,5 @@ std::string damagedPart(std::string_view part, std::size_t line);
 std::string strayEntry(std::string_view name); // named outside the document, as ../x
 std::string encrypted();               // a zip's entries encrypted
 std::string notADocument();            // a zip archive of something else
-std::string tooMuchText(std::size_t largest);
+std::string tooMuchText(std::size_t largest); // largest in bytes, a whole number of MiB
 } // namespace documentTrouble

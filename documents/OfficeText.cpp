@@ -118,8 +118,8 @@ public:
         // its size, and reads no external ones.
         std::string trouble;
         const ZipArchive::Read read = archive.read(*entry, [&](std::string_view piece) {
-            if (handler.size() > largest_) {
-                trouble = documentTrouble::tooMuchText(largest_);
+            if (handler.size() > largestDocumentText) {
+                trouble = documentTrouble::tooMuchText(largestDocumentText);
                 return false;
             }
             if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), piece.empty()) != XML_STATUS_OK) {

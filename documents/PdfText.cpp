@@ -10,6 +10,7 @@
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -44,8 +45,8 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest)
             placed.words.push_back({where.left(), where.right(), where.top(), where.bottom(), std::move(utf8)});
             anyWord = true;
         }
-        if (size > largest)
-            return {{}, documentTrouble::tooMuchText(largest), true};
+        if (size > std::min(largest, largestDocumentText))
+            return {{}, documentTrouble::tooMuchText(std::min(largest, largestDocumentText)), true};
         pages.push_back(linesOfPage(placed));
     }
     if (!anyWord)

@@ -39,6 +39,11 @@ done
 (cd "$documents" && "$cryptolab" --check log-right.pdf report-right.pdf) >"$work/out"
 grep -q ': note: ' "$work/out" && fail "notes on a right PDF: $(grep ': note: ' "$work/out" | head -3)" || pass
 
+# A text report that quotes a PDF's header in its first kilobyte is text.
+{ echo 'Файл отчёта начинается с %PDF-1.4, а этот — текст.'; cat "$documents/log-right.txt"; } >"$work/quoted.txt"
+(cd "$work" && "$cryptolab" --check quoted.txt) | grep -q '^quoted.txt: variant 105, DES RSA Эль-Гаммаля: right' && pass ||
+    fail "a text report quoting %PDF-: $(cd "$work" && "$cryptolab" --check quoted.txt 2>&1 | tail -2)"
+
 # Troubles: each one line on stderr, exit 2, the right report beside them
 # still checked.
 trouble() { # FILE PATTERN
@@ -84,6 +89,13 @@ with zipfile.ZipFile(work + '/broken.docx', 'w') as z:
 # A zip that is no document.
 with zipfile.ZipFile(work + '/photos.zip', 'w') as z:
     z.writestr('photo.txt', 'M1=105')
+# A few KB of ODF's spaces that expand to more text than any report.
+odf = 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'
+with zipfile.ZipFile(work + '/spaces.odt', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.text')
+    z.writestr('content.xml', f'<office:document-content xmlns:office="{odf}" '
+               'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:text><text:p>'
+               + '<text:s text:c="10000"/>' * 7000 + '</text:p></office:text></office:body></office:document-content>')
 PY
 # Word's own protection is the format of .doc (above); a zip's, as zip -e makes it:
 (cd "$work/unpacked" && zip -q -r -P secret ../encrypted.docx .)
@@ -91,5 +103,6 @@ trouble outside.docx "holds a file named outside the document, '../x': not read,
 trouble encrypted.docx 'is protected with a password: save it without one'
 trouble bomb.docx 'expands to more than 1 GiB, past the largest report checked'
 trouble broken.docx 'is a damaged document: its part word/document.xml is not well-formed XML \(line [0-9]+\)'
+trouble spaces.odt 'holds more than 64 MiB of text, far past any report: not checked'
 trouble photos.zip 'is a zip archive, not a document of those read \(.docx, .odt, PDF\)'
 finish

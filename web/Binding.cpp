@@ -352,6 +352,7 @@ val documentTroubles()
     troubles.set("encrypted", documentTrouble::encrypted());
     troubles.set("notADocument", documentTrouble::notADocument());
     troubles.set("tooMuchText", documentTrouble::tooMuchText(largestReport));
+    troubles.set("tooMuchDocumentText", documentTrouble::tooMuchText(largestDocumentText));
     return troubles;
 }
 
@@ -406,6 +407,7 @@ EMSCRIPTEN_BINDINGS(cryptolab)
         .function("take", &DocumentBody::take);
     emscripten::function("readTrouble", +[](const std::string &reason) { return fill(tr("cannot read: {1}"), {reason}); });
     emscripten::constant("largestReport", static_cast<double>(largestReport));
+    emscripten::constant("largestDocumentText", static_cast<double>(largestDocumentText));
     emscripten::constant("defaultVariant", defaultVariant);
     emscripten::constant("smallestVariant", smallestVariant);
     emscripten::constant("largestVariant", largestVariant);

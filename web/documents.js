@@ -153,7 +153,7 @@ const officeDocuments = (() => {
       const body = new lab.DocumentBody(openDocument);
       try {
         walk(parse(await read(part), part, lab).documentElement, body);
-        if (body.size() > lab.largestReport) throw new Trouble(troubles.tooMuchText);
+        if (body.size() > lab.largestDocumentText) throw new Trouble(troubles.tooMuchDocumentText);
         return { bytes: body.take() };
       } finally {
         body.delete();
