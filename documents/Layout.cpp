@@ -96,24 +96,60 @@ bool isPageNumber(std::string_view text)
     return rest.empty();
 }
 
+// A line with each run of digits as one '#': a running header or footer
+// is the same on every page but for its numbers (the page's, a date, a
+// time, "1/3").
+std::string withoutNumbers(std::string_view text)
+{
+    std::string masked;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (!digit)
+            masked += text[i];
+        else if (i == 0 || text[i - 1] < '0' || text[i - 1] > '9')
+            masked += '#';
+    }
+    return masked;
+}
+
+// Whether a line has words, as a header or footer has (a date and a title,
+// an address and the page's count): letters, and a blank between them,
+// where a row of bits has no letter and a protocol's number line no blank.
+bool hasWords(std::string_view text)
+{
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            ++letters;
+        else if ((c == 0xD0 || c == 0xD1) && i + 1 < text.size())
+            ++letters, ++i; // a Cyrillic letter's two bytes
+    }
+    const std::size_t first = text.find_first_not_of(' ');
+    return letters >= 2 && first != std::string_view::npos && text.find(' ', first) != std::string_view::npos;
+}
+
 // A page's first or last line that numbers the page, or that every page
-// has the same, is its header or footer.
+// has the same but for its numbers, is its header or footer.
 void dropHeadersAndFooters(std::vector<std::vector<TextLine>> &pages)
 {
     const auto everyPage = [&](bool first) -> std::optional<std::string> {
-        if (pages.size() < 2)
+        if (pages.size() < 2 || pages.front().empty())
+            return std::nullopt;
+        const TextLine &line = first ? pages.front().front() : pages.front().back();
+        const std::string masked = withoutNumbers(line.text);
+        if (masked != line.text && !hasWords(line.text))
             return std::nullopt;
         for (const std::vector<TextLine> &lines : pages)
-            if (lines.empty() || (first ? lines.front() : lines.back()).text
-                                     != (first ? pages.front().front() : pages.front().back()).text)
+            if (lines.empty() || withoutNumbers((first ? lines.front() : lines.back()).text) != masked)
                 return std::nullopt;
-        return (first ? pages.front().front() : pages.front().back()).text;
+        return masked;
     };
     const std::optional<std::string> header = everyPage(true), footer = everyPage(false);
     for (std::vector<TextLine> &lines : pages) {
-        if (lines.size() > 1 && (isPageNumber(lines.back().text) || lines.back().text == footer))
+        if (lines.size() > 1 && (isPageNumber(lines.back().text) || withoutNumbers(lines.back().text) == footer))
             lines.pop_back();
-        if (!lines.empty() && (isPageNumber(lines.front().text) || lines.front().text == header)) {
+        if (!lines.empty() && (isPageNumber(lines.front().text) || withoutNumbers(lines.front().text) == header)) {
             lines.erase(lines.begin());
             if (!lines.empty())
                 lines.front().emptyBefore = 0;

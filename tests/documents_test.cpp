@@ -106,4 +106,15 @@ TEST(Documents, APagesWordsAreItsLines)
     EXPECT_EQ(textOfPages(pages), "M1=105\n  0  1\n\n\nM2=238\nM1=105\n  0  1\n\n\nM2=238\n");
     // One page: its header is the student's title, and stays.
     EXPECT_EQ(textOfPages({linesOfPage(page(1))}), "Иванов ЛР2\nM1=105\n  0  1\n\n\nM2=238\n");
+
+    // A browser's running header and footer differ from page to page only
+    // in their numbers (the date and time, "1/3"): left out. A row of bits
+    // first on every page has no words, and stays.
+    const auto printed = [&](int number) {
+        return PlacedPage{{at(0, 0, "03.01.2027,"), at(12, 0, std::to_string(20 + number) + ":31"), at(30, 0, "ЛР2"),
+                           at(0, 1, "  0"), at(5, 1, "1"), at(0, 2, "M" + std::to_string(number) + "=105"),
+                           at(0, 60, "file:///C:/Users/ivanov/report.html"), at(60, 60, std::to_string(number) + "/3")}};
+    };
+    EXPECT_EQ(textOfPages({linesOfPage(printed(1)), linesOfPage(printed(2)), linesOfPage(printed(3))}),
+              "  0  1\nM1=105\n  0  1\nM2=105\n  0  1\nM3=105\n");
 }
