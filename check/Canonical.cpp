@@ -10,6 +10,7 @@
 #include "text/Translate.h"
 
 #include <algorithm>
+#include <utility>
 #include <iterator>
 #include <optional>
 
@@ -162,24 +163,25 @@ std::optional<LabelAndNumber> labelAndNumber(std::string_view line)
         return {};
     if (isCountedDraw(line.substr(at)))
         at = line.find(')', at) + 1; // "4) Ko=": the label is "Ko=", its count is the draw's
-    const std::size_t equals = line.find('=', at);
-    if (equals == std::string_view::npos || equals - at > 16)
+    // The number is the line's last; an '=' stands before it ("N=P*Q=327751").
+    const std::size_t last = line.find_last_of("0123456789");
+    if (last == std::string_view::npos || last < at)
+        return {};
+    std::size_t number = last;
+    while (number > at && line[number - 1] >= '0' && line[number - 1] <= '9')
+        --number;
+    if (number > at && line[number - 1] == '-')
+        --number;
+    if (number == at)
+        return {};
+    const std::size_t equals = line.find_last_not_of(" \t", number - 1);
+    if (equals == std::string_view::npos || equals < at || line[equals] != '=' || equals - at > 16)
         return {};
     const std::string label = withoutBlanks(line.substr(at, equals + 1 - at));
     if (label.size() < 2 || !isAsciiLetter(label.front()))
         return {};
-    std::size_t number = line.find_first_not_of(" \t", equals + 1);
-    if (number == std::string_view::npos)
-        return {};
-    std::size_t end = number + (line[number] == '-' ? 1 : 0);
-    const std::size_t digits = end;
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
-        ++end;
-    if (end == digits)
-        return {};
+    const std::size_t end = last + 1;
     const std::string_view rest = line.substr(end);
-    if (rest.find_first_of("0123456789") != std::string_view::npos)
-        return {};
     return LabelAndNumber{label, end, rest.find_first_not_of(" \t") != std::string_view::npos};
 }
 
@@ -373,6 +375,54 @@ bool isPageNumber(std::string_view line)
     return false;
 }
 
+namespace {
+
+// Whether a line is numbers and blanks alone: a row of cells, or its piece.
+bool isNumberRow(std::string_view line)
+{
+    return line.find_first_not_of(" \t0123456789") == std::string_view::npos
+           && line.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// Whether a bare number could be the rest of the row before it, broken off
+// by a page: the row short of a whole one (32 cells), and the number one
+// its cells may be (a row of bits takes only 0 and 1).
+bool continuesRow(std::string_view number, std::string_view row)
+{
+    if (!isNumberRow(row))
+        return false;
+    std::size_t cells = 0;
+    bool bits = true;
+    for (std::size_t at = 0; at < row.size();) {
+        at = row.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(row.find_first_of(" \t", at), row.size());
+        ++cells;
+        bits = bits && end - at == 1 && (row[at] == '0' || row[at] == '1');
+        at = end;
+    }
+    constexpr std::size_t wholeRow = 32;
+    return cells < wholeRow && (!bits || number == "0" || number == "1");
+}
+
+// Whether a line is a page's number, told from the line before it too: a
+// bare number of at most three digits is one (no protocol line is a bare
+// number) unless it may be the rest of a row a page broke.
+bool isPageNumberAfter(std::string_view line, std::string_view before)
+{
+    if (isPageNumber(line))
+        return true;
+    const std::size_t first = line.find_first_not_of(" \t");
+    const std::size_t last = line.find_last_not_of(" \t");
+    if (first == std::string_view::npos || last - first >= 3)
+        return false;
+    const std::string_view number = line.substr(first, last + 1 - first);
+    return number.find_first_not_of("0123456789") == std::string_view::npos && !continuesRow(number, before);
+}
+
+} // namespace
+
 CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, const ProtocolHeads &heads)
 {
     // One pass to tell whether anything is to be undone, which for a report
@@ -382,6 +432,7 @@ CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, co
     bool explained = false, pageNumbers = false, relabelled = false, wordsAfter = false;
     std::size_t filled = 0, followedByEmpty = 0, bulleted = 0;
     bool lastWasFilled = false;
+    std::string_view before; // the line before
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view shown = lines[i];
         std::size_t first = 0;
@@ -390,10 +441,12 @@ CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, co
         if (first == shown.size()) {
             followedByEmpty += lastWasFilled ? 1 : 0;
             lastWasFilled = false;
+            before = {};
             continue;
         }
         lastWasFilled = true;
         ++filled;
+        const std::string_view previous = std::exchange(before, shown);
         const auto lead = static_cast<unsigned char>(shown[first]);
         explained = explained || lead == static_cast<unsigned char>(explanationPrefix.front());
         if (lead == 0xE2 || lead == 0xEF)
@@ -401,7 +454,7 @@ CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, co
         // A label's "=" stands within its line's first 16 bytes (labelAndNumber).
         const std::string_view head = shown.substr(0, 16);
         if (std::find(head.begin(), head.end(), '=') == head.end()) {
-            pageNumbers = pageNumbers || isPageNumber(shown);
+            pageNumbers = pageNumbers || isPageNumberAfter(shown, previous);
             continue;
         }
         relabelled = relabelled || (mayBeRelabelled(shown) && !heads.labelled(shown).empty());
@@ -432,6 +485,7 @@ CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, co
             keep(empties[k].first, empties[k].second);
         empties.clear();
     };
+    std::string kept; // the line before, unless a page's number
     forEachLine(text, [&](std::string_view raw, std::string_view shown) {
         ++line;
         if (list) {
@@ -439,6 +493,9 @@ CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, co
             raw.remove_prefix(bullet);
             shown.remove_prefix(bullet);
         }
+        const bool pageNumber = isPageNumberAfter(shown, kept);
+        if (!pageNumber)
+            kept = shown;
         if (isExplanationLine(shown)) {
             inExplanation = true;
         } else if (inExplanation && !heads.beginsAsProtocolLine(shown)) {
@@ -447,7 +504,7 @@ CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, co
         } else if (doubleSpaced && isEmptyLine(shown)) {
             inExplanation = false;
             empties.emplace_back(raw, line);
-        } else if (isPageNumber(shown)) {
+        } else if (pageNumber) {
             undone_.push_back({line, tr("a page's number is left out")});
         } else {
             inExplanation = false;

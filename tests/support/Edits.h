@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reports as students make them, and the edits that students and word
+// processors make to them, each labelled harmful (the report must never be
+// called right) or harmless (it must stay right, with notes at most): the
+// checker tried as a property over random variants and click orders, not
+// on a few examples.
+
+// A report: a title naming the variant, then one or more clicks of the
+// window's commands in a random order, from a fresh start.
+struct EditedReport {
+    std::int32_t variant;
+    std::vector<std::string> lines;
+    // The line an edit made or changed (counted from 1), where one problem
+    // is expected; empty where the edit has no one line (a line deleted is
+    // at the line after it, then the one before).
+    std::optional<std::size_t> editedLine;
+
+    std::string text() const;
+};
+
+EditedReport randomReport(std::mt19937 &random);
+
+struct EditClass {
+    std::string_view name;
+    bool harmful;
+    // Edits the report; false when it has nothing this edit applies to.
+    bool (*apply)(EditedReport &report, std::mt19937 &random);
+};
+
+const std::vector<EditClass> &editClasses();
