@@ -143,7 +143,8 @@ struct Band {
 
 // Where the alignment is likely to run: from row 0 at report line start, a
 // walk that keeps a line of the same shape, takes a line broken in two (or
-// two joined) where the shapes say so, and else goes on along the diagonal.
+// two joined) where the shapes say so, passes empty lines the protocol does
+// not have, and else goes on along the diagonal.
 // A protocol hard-wrapped by an editor drifts by a line at each long row,
 // which a straight band would be widened again and again to follow. Without
 // loose ends the walk is bent to end in the table's corner, where the
@@ -158,8 +159,11 @@ std::vector<std::ptrdiff_t> likelyPath(const Lines &expected, const Lines &found
     std::vector<std::ptrdiff_t> path(n + 1);
     std::ptrdiff_t j = start;
     for (std::size_t i = 0; i < n; ++i) {
-        path[i] = j;
         const LineShape &want = expected.shapes[i];
+        // Empty lines where the protocol has a line are added ones.
+        while (!want.blank() && inReport(j, 1) && shapeAt(j).blank())
+            ++j;
+        path[i] = j;
         if (inReport(j, 2) && !sameShape(want, shapeAt(j)) && !want.blank()
             && sameShape(joined(shapeAt(j), shapeAt(j + 1)), want)) {
             j += 2;

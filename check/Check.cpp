@@ -141,7 +141,23 @@ private:
     struct Draws {
         std::size_t present = 0;
         std::size_t differing = 0;
+        bool countsOnly = true; // the differing ones differ only in their counts
     };
+
+    // A draw line without its blanks and count: "4) Ko = 47999" as "Ko=47999".
+    static std::string withoutCount(std::string_view line)
+    {
+        std::string compact;
+        for (const char c : line)
+            if (c != ' ' && c != '\t')
+                compact += c;
+        const std::size_t close = compact.find(')');
+        if (close != std::string::npos && close > 0 && close <= 3
+            && std::all_of(compact.begin(), compact.begin() + static_cast<std::ptrdiff_t>(close),
+                           [](char c) { return c >= '0' && c <= '9'; }))
+            compact.erase(0, close + 1);
+        return compact;
+    }
 
     // The report's line that shows each line of the protocol, as aligned.
     static std::vector<std::size_t> shownLines(const Alignment &alignment, std::size_t length, std::size_t begin)
@@ -208,8 +224,12 @@ private:
                 if (draw.position >= protocol.shapes.size() || shown[draw.position] == none)
                     continue;
                 ++draws.present;
-                if (!sameNumbers(protocol.shapes[draw.position], shapeAt(shown[draw.position])))
+                if (!sameNumbers(protocol.shapes[draw.position], shapeAt(shown[draw.position]))) {
                     ++draws.differing;
+                    draws.countsOnly = draws.countsOnly
+                                       && withoutCount(protocol.lines[draw.position])
+                                              == withoutCount(found.text[shown[draw.position] - block.begin]);
+                }
             }
             return draws;
         };
@@ -223,7 +243,7 @@ private:
         const bool moved = draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present);
         if (moved || draws.differing != 0) {
             std::optional<DrawsFound> elsewhere =
-                findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier(), fresh_);
+                findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier(), fresh_, draws.countsOnly);
             if (elsewhere && !moved) {
                 elsewhere->run.addShapes(&templates_.ownLines);
                 if (drawsOf(elsewhere->run).differing != 0)

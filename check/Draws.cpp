@@ -54,6 +54,31 @@ bool drawsAgreeFrom(const ShapeAt &shapeAt, const Command &command, Generator ge
 // a few times a right block's cost; five would be 363.
 constexpr std::size_t mostClicks = 4;
 
+// How far a block's draws are searched for: the clicks tried after the
+// state before it (taken back) and after a fresh start.
+struct Reach {
+    std::size_t later;
+    std::size_t restart;
+};
+
+// A block with one draw holds little to tell a place by: a Ko of a small Y
+// (808 for P = 2) is drawn at one of 120 places by chance more often than
+// not. Such a block is tried only where a student plausibly is: started
+// again, one click taken back, or both. Draws that differ from the
+// program's only in their counts tell still less, since one stream of
+// draws gives the same number at another count from a place a few draws
+// earlier: only one step from the clicks is tried, a click taken back or a
+// fresh start.
+Reach reachOf(const Command &command, const std::vector<std::size_t> &shown, bool countsOnly)
+{
+    if (countsOnly)
+        return {1, 0};
+    std::size_t present = 0; // of the draws of their own, not those that follow from another (Kc from Ko)
+    for (const DrawLine &draw : command.traits->draws)
+        present += draw.followsFrom == draw.position && draw.position < shown.size() && shown[draw.position] != none ? 1 : 0;
+    return present <= 1 ? Reach{1, 1} : Reach{mostClicks, mostClicks};
+}
+
 struct DrawSearch {
     const ProtocolShapes &templates;
     const ShapeAt &shapeAt;
@@ -64,16 +89,17 @@ struct DrawSearch {
     const EarlierDraws &earlier;
     PlacesAfterClicks &later;   // from the state before the block
     PlacesAfterClicks &restart; // from a fresh start
+    Reach reach;
 };
 
 std::optional<DrawsFound> findDrawsWith(const DrawSearch &search, std::size_t slips)
 {
     const Command &command = *search.templates.commands[search.block.protocol];
-    const auto afterClicks = [&](PlacesAfterClicks &places, std::size_t fewest,
+    const auto afterClicks = [&](PlacesAfterClicks &places, std::size_t fewest, std::size_t most,
                                  DrawsFound::From from) -> std::optional<DrawsFound> {
         if (search.templates.drawing.empty())
             return {};
-        for (std::size_t count = fewest; count <= mostClicks; ++count) {
+        for (std::size_t count = fewest; count <= most; ++count) {
             for (const PlacesAfterClicks::Place &place : places.level(count)) {
                 if (drawsAgreeFrom(search.shapeAt, command, place.generator, search.variant, search.shown, slips))
                     return DrawsFound{from, place.clicks, 0, simulate(command, place.generator, search.variant)};
@@ -81,9 +107,9 @@ std::optional<DrawsFound> findDrawsWith(const DrawSearch &search, std::size_t sl
         }
         return {};
     };
-    if (std::optional<DrawsFound> found = afterClicks(search.later, 1, DrawsFound::From::LaterClicks))
+    if (std::optional<DrawsFound> found = afterClicks(search.later, 1, search.reach.later, DrawsFound::From::LaterClicks))
         return found;
-    if (std::optional<DrawsFound> found = afterClicks(search.restart, 0, DrawsFound::From::Restart))
+    if (std::optional<DrawsFound> found = afterClicks(search.restart, 0, search.reach.restart, DrawsFound::From::Restart))
         return found;
     if (const auto same = search.earlier.find(search.signature);
         same != search.earlier.end()
@@ -129,10 +155,12 @@ PlacesAfterClicks &FreshStarts::of(std::int32_t variant)
 // problem, the rest are a restart's).
 std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const ShapeAt &shapeAt, const Block &block,
                                     std::int32_t variant, const Generator &state, const std::vector<std::size_t> &shown,
-                                    std::uint64_t signature, const EarlierDraws &earlier, FreshStarts &fresh)
+                                    std::uint64_t signature, const EarlierDraws &earlier, FreshStarts &fresh,
+                                    bool countsOnly)
 {
     PlacesAfterClicks later(templates, state, variant);
-    const DrawSearch search{templates, shapeAt, block, variant, shown, signature, earlier, later, fresh.of(variant)};
+    const DrawSearch search{templates, shapeAt, block,   variant, shown, signature, earlier, later, fresh.of(variant),
+                            reachOf(*templates.commands[block.protocol], shown, countsOnly)};
     for (const std::size_t slips : {0, 1})
         if (std::optional<DrawsFound> found = findDrawsWith(search, slips))
             return found;

@@ -77,10 +77,13 @@ private:
 
 // The places where every draw agrees are tried first, then those where
 // all but one do (a restart with one draw mistyped: that one is a
-// problem, the rest are a restart's).
+// problem, the rest are a restart's). countsOnly: the block's draws differ
+// from those the clicks before give only in their counts, which fewer
+// places are tried for.
 std::optional<DrawsFound> findDraws(const ProtocolShapes &templates, const ShapeAt &shapeAt, const Block &block,
                                     std::int32_t variant, const Generator &state, const std::vector<std::size_t> &shown,
-                                    std::uint64_t signature, const EarlierDraws &earlier, FreshStarts &fresh);
+                                    std::uint64_t signature, const EarlierDraws &earlier, FreshStarts &fresh,
+                                    bool countsOnly);
 
 // The report's line of the block's first draw that it shows, or fallback.
 std::size_t firstDrawLine(const ProtocolTraits &traits, const std::vector<std::size_t> &shown, std::size_t fallback);

@@ -10,12 +10,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int reportsPerClass = 150;
+
+// The lines an edit changed, as "-" and "+" lines after the first line
+// where the two differ, the rest from where they are the same again.
+std::string difference(const std::vector<std::string> &before, const std::vector<std::string> &after)
+{
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head
+           && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    std::string shown = "at line " + std::to_string(head + 1) + ":\n";
+    for (std::size_t k = head; k + tail < before.size(); ++k)
+        shown += "- " + before[k] + "\n";
+    for (std::size_t k = head; k + tail < after.size(); ++k)
+        shown += "+ " + after[k] + "\n";
+    return shown;
+}
 
 } // namespace
 
@@ -28,17 +50,25 @@ TEST(Edits, HarmfulNeverRightHarmlessNeverWrong)
         for (std::uint32_t seed = 0; tried < reportsPerClass && seed < 10 * reportsPerClass; ++seed) {
             std::mt19937 random(seed);
             EditedReport report = randomReport(random);
+            const std::vector<std::string> original = report.lines;
             if (!edit.apply(report, random))
                 continue;
             ++tried;
             CheckOptions options;
-            options.studentVariant = report.variant;
+            if (report.variantGiven)
+                options.studentVariant = report.variant;
             const ReportCheck check = checker.check(report.text(), options);
             const bool right = check.trouble.empty() && check.problems() == 0;
             if (right == edit.harmful) {
                 ++failed;
+                if (example.empty() && std::getenv("CRYPTOLAB_EDITS_DUMP")) {
+                    std::ofstream(std::string(std::getenv("CRYPTOLAB_EDITS_DUMP")) + "/" + std::string(edit.name) + ".txt",
+                                  std::ios::binary)
+                        << report.text();
+                }
                 if (example.empty()) {
-                    example = "seed " + std::to_string(seed) + ":\n" + report.text() + "\nfindings:\n";
+                    example = "seed " + std::to_string(seed) + (report.variantGiven ? ", the variant given" : "")
+                              + ", the edit:\n" + difference(original, report.lines) + "findings:\n";
                     for (const Finding &finding : check.findings)
                         example += std::to_string(finding.line) + ": " + finding.text + "\n";
                     example += check.trouble;

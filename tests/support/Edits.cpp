@@ -3,6 +3,7 @@
 #include "VectorLog.h"
 #include "commands/Commands.h"
 #include "pubkey/Generator.h"
+#include "text/Windows1251.h"
 
 #include <algorithm>
 #include <array>
@@ -254,7 +255,140 @@ bool otherVariant(EditedReport &report, std::mt19937 &random)
     return true;
 }
 
+// The count of a draw ("4) Ko=47999") changed.
+bool drawCount(EditedReport &report, std::mt19937 &random)
+{
+    const std::vector<std::size_t> lines = linesWhere(report, [](std::string_view line) {
+        const std::size_t close = line.find(") ");
+        return close != std::string_view::npos && close > 0 && close <= 3
+               && std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(close), isDigit);
+    });
+    if (lines.empty())
+        return false;
+    const std::size_t k = lines[pick(random, lines.size())];
+    std::string &line = report.lines[k];
+    const int count = std::stoi(line.substr(0, line.find(')')));
+    line = std::to_string(count + 1 + static_cast<int>(pick(random, 3))) + line.substr(line.find(')'));
+    report.editedLine = k + 1;
+    return true;
+}
+
+// A cell of a row left out, as a hurried copy does.
+bool cellLeftOut(EditedReport &report, std::mt19937 &random)
+{
+    const std::vector<std::size_t> rows = linesWhere(report, isBitRow);
+    if (rows.empty())
+        return false;
+    const std::size_t k = rows[pick(random, rows.size())];
+    std::string &row = report.lines[k];
+    std::vector<std::size_t> bits;
+    for (std::size_t at = 0; at < row.size(); ++at)
+        if (row[at] == '0' || row[at] == '1')
+            bits.push_back(at);
+    const std::size_t bit = bits[pick(random, bits.size())];
+    row.erase(bit - 2, 3); // the cell: two blanks and its bit
+    report.editedLine = k + 1;
+    return true;
+}
+
+// A number of a formula line changed: "M2=(M1+133) mod 256" as 134.
+bool formulaChanged(EditedReport &report, std::mt19937 &random)
+{
+    const std::vector<std::size_t> lines = linesWhere(report, [](std::string_view line) {
+        return line.find(" mod ") != std::string_view::npos && line.find('(') != std::string_view::npos;
+    });
+    if (lines.empty())
+        return false;
+    const std::size_t k = lines[pick(random, lines.size())];
+    std::string &line = report.lines[k];
+    const std::size_t digit = line.find_first_of("0123456789", line.find('(') + 3);
+    if (digit == std::string::npos)
+        return false;
+    line[digit] = line[digit] == '9' ? '8' : static_cast<char>(line[digit] + 1);
+    report.editedLine = k + 1;
+    return true;
+}
+
+// A DES round's lines moved before the round above it.
+bool roundMoved(EditedReport &report, std::mt19937 &random)
+{
+    std::vector<std::size_t> rounds;
+    for (std::size_t k = 1; k < report.lines.size(); ++k)
+        if (report.lines[k].starts_with("Цикл шифрования"))
+            rounds.push_back(k);
+    if (rounds.size() < 3)
+        return false;
+    const std::size_t r = 1 + pick(random, rounds.size() - 2);
+    const std::size_t begin = rounds[r], end = rounds[r + 1];
+    std::vector<std::string> moved(report.lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   report.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    report.lines.erase(report.lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                       report.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    report.lines.insert(report.lines.begin() + static_cast<std::ptrdiff_t>(rounds[r - 1]), moved.begin(), moved.end());
+    report.editedLine = std::nullopt;
+    return true;
+}
+
 // --- Harmless edits: the report stays right. ---
+
+// A click taken back with Ctrl+Z: its lines gone, its draws drawn.
+bool undoneClick(EditedReport &report, std::mt19937 &random)
+{
+    const CommandTable &table = programCommands();
+    std::vector<const Command *> clicks = lastMade.clicks;
+    const std::size_t at = pick(random, clicks.size() + 1);
+    clicks.insert(clicks.begin() + static_cast<std::ptrdiff_t>(at), &table[pick(random, table.size())]);
+    const Made made = work(report, report.variant, clicks);
+    report.lines.erase(report.lines.begin() + static_cast<std::ptrdiff_t>(made.blocks[at].begin),
+                       report.lines.begin() + static_cast<std::ptrdiff_t>(made.blocks[at].end));
+    return true;
+}
+
+bool noTitle(EditedReport &report, std::mt19937 &)
+{
+    if (!report.variantGiven)
+        return false;
+    report.lines[0] = "Отчёт по лабораторной работе";
+    return true;
+}
+
+// The student's words between two protocols.
+bool wordsBetween(EditedReport &report, std::mt19937 &random)
+{
+    if (lastMade.blocks.size() < 2)
+        return false;
+    const std::size_t k = lastMade.blocks[1 + pick(random, lastMade.blocks.size() - 1)].begin;
+    report.lines.insert(report.lines.begin() + static_cast<std::ptrdiff_t>(k), "Задание выполнено, далее следующий шаг:");
+    return true;
+}
+
+bool windows1251Bytes(EditedReport &report, std::mt19937 &)
+{
+    report.windows1251 = true;
+    return true;
+}
+
+bool byteOrderMark(EditedReport &report, std::mt19937 &)
+{
+    report.byteOrderMark = true;
+    return true;
+}
+
+bool lastLineUnended(EditedReport &report, std::mt19937 &)
+{
+    while (report.lines.size() > 1 && report.lines.back().empty())
+        report.lines.pop_back();
+    report.lastLineEnded = false;
+    return true;
+}
+
+bool tabsForBlanks(EditedReport &report, std::mt19937 &random)
+{
+    for (std::size_t k = 1; k < report.lines.size(); ++k)
+        if (!report.lines[k].empty() && !isBitRow(report.lines[k]) && pick(random, 3) == 0)
+            report.lines[k].insert(0, "\t");
+    return true;
+}
 
 bool blankLines(EditedReport &report, std::mt19937 &random)
 {
@@ -301,13 +435,13 @@ bool trailingBlanks(EditedReport &report, std::mt19937 &random)
     return true;
 }
 
-// Word's non-breaking spaces between the words of a line of words.
+// Word's non-breaking spaces for a line's blanks, a row's too.
 bool nonBreakingSpaces(EditedReport &report, std::mt19937 &random)
 {
     bool any = false;
     for (std::size_t k = 1; k < report.lines.size(); ++k) {
         std::string &line = report.lines[k];
-        if (isBitRow(line) || line.find(' ') == std::string::npos || pick(random, 2) == 0)
+        if (line.find(' ') == std::string::npos || pick(random, 2) == 0)
             continue;
         std::string changed;
         for (const char c : line)
@@ -421,16 +555,19 @@ bool crlf(EditedReport &report, std::mt19937 &)
 
 std::string EditedReport::text() const
 {
-    std::string joined;
+    std::string joined = byteOrderMark ? "\xEF\xBB\xBF" : "";
     for (const std::string &line : lines)
         joined.append(line).append("\n");
-    return joined;
+    if (!lastLineEnded && !joined.empty())
+        joined.pop_back();
+    return windows1251 ? toWindows1251(joined).value() : joined;
 }
 
 EditedReport randomReport(std::mt19937 &random)
 {
     EditedReport report;
     report.variant = std::uniform_int_distribution<std::int32_t>(60, 400)(random);
+    report.variantGiven = pick(random, 2) == 0;
     lastMade = work(report, report.variant, randomClicks(random));
     return report;
 }
@@ -447,6 +584,10 @@ const std::vector<EditClass> &editClasses()
         {"the last DES row repeated", true, repeatLastRow},
         {"the last protocol cut short", true, cutShort},
         {"another variant's protocols", true, otherVariant},
+        {"a draw's count changed", true, drawCount},
+        {"a row's cell left out", true, cellLeftOut},
+        {"a formula's number changed", true, formulaChanged},
+        {"a DES round moved up", true, roundMoved},
         {"empty lines added", false, blankLines},
         {"double spacing", false, doubleSpaced},
         {"blanks around '='", false, spacesAroundEquals},
@@ -462,6 +603,13 @@ const std::vector<EditClass> &editClasses()
         {"a restart between clicks", false, restart},
         {"a line of words wrapped", false, wrapWords},
         {"CR LF line ends", false, crlf},
+        {"a click taken back", false, undoneClick},
+        {"no title, the variant given", false, noTitle},
+        {"words between protocols", false, wordsBetween},
+        {"Windows-1251 bytes", false, windows1251Bytes},
+        {"a byte-order mark", false, byteOrderMark},
+        {"the last line unended", false, lastLineUnended},
+        {"tabs before lines", false, tabsForBlanks},
     };
     return classes;
 }

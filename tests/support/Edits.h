@@ -23,6 +23,14 @@ struct EditedReport {
     // is expected; empty where the edit has no one line (a line deleted is
     // at the line after it, then the one before).
     std::optional<std::size_t> editedLine;
+    // How the file holds the lines: a byte-order mark, Windows-1251 bytes,
+    // the last line without its line end.
+    bool byteOrderMark = false;
+    bool windows1251 = false;
+    bool lastLineEnded = true;
+    // Whether the checker is told the student's variant (a roster), or reads
+    // it from the title.
+    bool variantGiven = true;
 
     std::string text() const;
 };
