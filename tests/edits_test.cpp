@@ -61,11 +61,9 @@ TEST(Edits, HarmfulNeverRightHarmlessNeverWrong)
             const bool right = check.trouble.empty() && check.problems() == 0;
             if (right == edit.harmful) {
                 ++failed;
-                if (example.empty() && std::getenv("CRYPTOLAB_EDITS_DUMP")) {
-                    std::ofstream(std::string(std::getenv("CRYPTOLAB_EDITS_DUMP")) + "/" + std::string(edit.name) + ".txt",
-                                  std::ios::binary)
-                        << report.text();
-                }
+                // The first report of each class that fails, as a file to check by hand.
+                if (const char *dump = std::getenv("CRYPTOLAB_EDITS_DUMP"); example.empty() && dump)
+                    std::ofstream(std::string(dump) + "/" + std::string(edit.name) + ".txt", std::ios::binary) << report.text();
                 if (example.empty()) {
                     example = "seed " + std::to_string(seed) + (report.variantGiven ? ", the variant given" : "")
                               + ", the edit:\n" + difference(original, report.lines) + "findings:\n";
