@@ -1,0 +1,59 @@
+// The checker over random reports edited as students and word processors
+// edit them, a class of edit at a time (tests/support/Edits.h): how many
+// reports of each class are misjudged, how many problems one edit gives
+// and whether the one problem stands at the edited line.
+//   edits_bench [REPORTS-A-CLASS]   (default 1000)
+
+#include "Edits.h"
+#include "check/Check.h"
+#include "commands/Commands.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    const int perClass = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const ReportChecker checker(programCommands());
+    std::printf("%-34s %8s %7s %7s %9s %9s\n", "edit", "reports", "wrong", "findings", "one at", "ms");
+    std::printf("%-34s %8s %7s %7s %9s %9s\n", "", "", "verdict", "an edit", "its line", "");
+    int misjudged = 0;
+    for (const EditClass &edit : editClasses()) {
+        const auto start = std::chrono::steady_clock::now();
+        int tried = 0, wrongVerdicts = 0, located = 0, atLine = 0;
+        std::size_t problems = 0;
+        for (std::uint32_t seed = 0; tried < perClass && seed < 10U * static_cast<std::uint32_t>(perClass); ++seed) {
+            std::mt19937 random(seed);
+            EditedReport report = randomReport(random);
+            if (!edit.apply(report, random))
+                continue;
+            ++tried;
+            CheckOptions options;
+            if (report.variantGiven)
+                options.studentVariant = report.variant;
+            const ReportCheck check = checker.check(report.text(), options);
+            const bool right = check.trouble.empty() && check.problems() == 0;
+            wrongVerdicts += right == edit.harmful ? 1 : 0;
+            problems += check.problems();
+            if (!edit.harmful || !report.editedLine)
+                continue;
+            ++located;
+            if (check.problems() != 1)
+                continue;
+            for (const Finding &finding : check.findings)
+                if (!finding.note && finding.line + 1 >= *report.editedLine && finding.line <= *report.editedLine + 1)
+                    ++atLine;
+        }
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        misjudged += wrongVerdicts;
+        const std::string share = located == 0 ? "-" : std::to_string(100 * atLine / located) + "%";
+        std::printf("%-34s %8d %7d %7.2f %9s %9.0f\n", std::string(edit.name).c_str(), tried, wrongVerdicts,
+                    edit.harmful ? static_cast<double>(problems) / tried : 0.0, share.c_str(), ms);
+    }
+    std::printf("\nmisjudged in all: %d (a harmful edit called right, or a harmless one wrong)\n", misjudged);
+    return misjudged == 0 ? 0 : 1;
+}
