@@ -2,7 +2,8 @@
 // edit them, a class of edit at a time (tests/support/Edits.h): how many
 // reports of each class are misjudged, how many problems one edit gives
 // and whether the one problem stands at the edited line.
-//   edits_bench [REPORTS-A-CLASS]   (default 1000)
+//   edits_bench [REPORTS-A-CLASS [CLASS]]   (default 1000; with CLASS, the
+//   first of its reports whose edit is more than one finding, and them)
 
 #include "Edits.h"
 #include "check/Check.h"
@@ -17,6 +18,7 @@
 int main(int argc, char **argv)
 {
     const int perClass = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const std::string shown = argc > 2 ? argv[2] : "";
     const ReportChecker checker(programCommands());
     std::printf("%-34s %8s %7s %7s %9s %9s\n", "edit", "reports", "wrong", "findings", "one at", "ms");
     std::printf("%-34s %8s %7s %7s %9s %9s\n", "", "", "verdict", "an edit", "its line", "");
@@ -38,6 +40,12 @@ int main(int argc, char **argv)
             const bool right = check.trouble.empty() && check.problems() == 0;
             wrongVerdicts += right == edit.harmful ? 1 : 0;
             problems += check.problems();
+            if (edit.name == shown && edit.harmful && check.problems() > 1) {
+                std::printf("%s\n", report.text().c_str());
+                for (const Finding &finding : check.findings)
+                    std::printf("%zu: %s\n", finding.line, finding.text.c_str());
+                return 0;
+            }
             if (!edit.harmful || !report.editedLine)
                 continue;
             ++located;

@@ -86,14 +86,22 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, ShapedLines &r
                                                  : std::size_t{0});
     std::size_t last = std::min(report.size(), at + 2 * length + leadingSlack);
     std::size_t reached = signpost.position;
+    LineShape reachedAt = report.shape(at);
     for (std::size_t j = at + 1; j < last; ++j) {
-        const ProtocolShapes::Signpost *next = templates.signpost(report.shape(j));
-        if (next && (next->protocol != signpost.protocol || next->position <= reached)) {
+        const LineShape shape = report.shape(j);
+        const ProtocolShapes::Signpost *next = templates.signpost(shape);
+        // The signpost just reached again, word for word and number for
+        // number, is that line repeated, not the next click's.
+        const bool repeated = next && next->protocol == signpost.protocol && next->position == reached
+                              && sameShape(shape, reachedAt) && sameNumbers(shape, reachedAt);
+        if (next && !repeated && (next->protocol != signpost.protocol || next->position <= reached)) {
             last = j;
             break;
         }
-        if (next)
+        if (next) {
             reached = next->position;
+            reachedAt = shape;
+        }
     }
     const Lines stretch = report.stretch(first, last);
     if (!enoughLinesMayShow(protocol, stretch, pairs))

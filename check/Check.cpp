@@ -332,15 +332,53 @@ private:
             otherWords(at, want, got);
     }
 
+    // A run of missing lines from step k on that holds at least a few of
+    // the protocol's lines (not only its empty ones): its steps [k, end),
+    // and the first and last of them that are not empty.
+    struct MissingRun {
+        std::size_t end = 0, first = 0, last = 0, lines = 0;
+    };
+    static std::optional<MissingRun> missingRun(const std::vector<Step> &steps, std::size_t k, const Run &run)
+    {
+        constexpr std::size_t fewestInARun = 3;
+        MissingRun missing{k, 0, 0, 0};
+        for (; missing.end < steps.size() && steps[missing.end].edit == Edit::Missing; ++missing.end) {
+            if (run.shapes[steps[missing.end].expected].blank())
+                continue;
+            if (missing.lines++ == 0)
+                missing.first = steps[missing.end].expected;
+            missing.last = steps[missing.end].expected;
+        }
+        if (missing.lines < fewestInARun)
+            return std::nullopt;
+        return missing;
+    }
+
     // The findings of a block, in words, from its alignment with the
     // protocol: numbers are graded, words are not.
     void wordAlignment(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
                        const std::vector<std::size_t> &shown, std::int32_t variant, const Lines &found)
     {
         const std::size_t end = std::max(block.begin, block.end - 1); // the last line, where a line at the end is missing
-        for (const Step &step : alignment.steps) {
+        const std::vector<Step> &steps = alignment.steps;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const Step &step = steps[k];
             const std::size_t at = std::min(block.begin + step.found, end);
             const std::string_view want = run.lines[std::min(step.expected, run.lines.size() - 1)];
+            if (step.edit == Edit::Missing && (k == 0 || steps[k - 1].edit != Edit::Missing)) {
+                if (const std::optional<MissingRun> missing = missingRun(steps, k, run)) {
+                    // Many lines missing in a row are one thing the student
+                    // did (a protocol cut short, or a piece of one): one
+                    // problem.
+                    say(at, LineFinding::MissingLine,
+                        fill(trn("{1} line of the protocol is missing here, {2} to {3}",
+                                 "{1} lines of the protocol are missing here, {2} to {3}", missing->lines),
+                             {std::to_string(missing->lines), quotedLine(run.lines[missing->first]),
+                              quotedLine(run.lines[missing->last])}));
+                    k = missing->end - 1;
+                    continue;
+                }
+            }
             switch (step.edit) {
             case Edit::Kept:
                 keptLine(at, step, want, traits, run, shown, variant);

@@ -433,11 +433,8 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
           {129, false, "a protocol's line outside the protocols: 'M3=12'"}}},
         {"ElGamal cut short after its draws",
          [](Report &r) { r.lines.resize(129 + 7); },
-         {{136, true, "empty line"}, {136, true, "empty line"}, {136, true, "empty line"},
-          {136, false, "missing line: expected 'P=601'"}, {136, false, "missing line: expected 'a=564'"},
-          {136, false, "missing line: expected 'b=217'"}, {136, false, "missing line: expected 'L=324'"},
-          {136, false, "missing line: expected 'Evklid="}, {136, false, "missing line: expected 'M = "},
-          {136, false, "missing line: expected '++++"}}},
+         // One edit, one problem: where the protocol stops, and how much is missing.
+         {{136, false, "7 lines of the protocol are missing here, 'P=601' to '++++"}}},
     };
     for (const Case &c : cases) {
         Report report = clicks({"DES", "RSA", "Эль-Гаммаля"}, 97);
@@ -486,7 +483,7 @@ TEST(Check, AProtocolCutShortIsFoundWithItsWrongNumbers)
             });
         };
         EXPECT_TRUE(problemAt(first + c.at, c.problem)) << c.name << listed(result);
-        EXPECT_TRUE(problemAt(first + 5, "missing line")) << c.name << listed(result);
+        EXPECT_TRUE(problemAt(first + 5, "lines of the protocol are missing here")) << c.name << listed(result);
         EXPECT_NE(result.verdict(), "right") << c.name;
     }
 }
