@@ -7,6 +7,7 @@
 #include "check/Check.h"
 #include "check/Grading.h"
 #include "check/KeyTable.h"
+#include "documents/Contained.h"
 #include "documents/Document.h"
 #include "pubkey/Generator.h"
 #include "text/ErrorReport.h"
@@ -102,7 +103,7 @@ SubmittedFile reportFile(std::string name, std::string bytes, std::string troubl
     const DocumentFormat format = trouble.empty() ? documentFormat(bytes) : DocumentFormat::Text;
     if (format == DocumentFormat::Text)
         return {std::move(name), std::move(bytes), std::move(trouble), ReportSource::Text};
-    DocumentText document = documentText(bytes, format, largestReport);
+    DocumentText document = containedDocumentText(bytes, format, largestReport);
     bytes = {};
     return {std::move(name), std::move(document.text), std::move(document.trouble),
             document.pageLayout ? ReportSource::PageLayout : ReportSource::Document};

@@ -6,6 +6,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -104,28 +105,57 @@ public:
         std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, separator));
         if (!parser)
             throw std::bad_alloc();
-        XML_SetUserData(parser.get(), &handler);
+        // The parse is stopped as soon as the text passes the most a
+        // document gives, within a chunk as well as between them.
+        struct Parsing {
+            Handler &handler;
+            XML_Parser parser;
+            bool tooMuch = false;
+            void check()
+            {
+                if (!tooMuch && handler.size() > largestDocumentText) {
+                    tooMuch = true;
+                    XML_StopParser(parser, XML_FALSE);
+                }
+            }
+        } parsing{handler, parser.get()};
+        XML_SetUserData(parser.get(), &parsing);
         XML_SetElementHandler(
             parser.get(),
             [](void *data, const XML_Char *element, const XML_Char **attributes) {
-                static_cast<Handler *>(data)->start(splitName(element), attributesOf(attributes));
+                auto &parsing = *static_cast<Parsing *>(data);
+                parsing.handler.start(splitName(element), attributesOf(attributes));
+                parsing.check();
             },
-            [](void *data, const XML_Char *element) { static_cast<Handler *>(data)->end(splitName(element)); });
+            [](void *data, const XML_Char *element) { static_cast<Parsing *>(data)->handler.end(splitName(element)); });
         XML_SetCharacterDataHandler(parser.get(), [](void *data, const XML_Char *text, int length) {
-            static_cast<Handler *>(data)->characters({text, static_cast<std::size_t>(length)});
+            auto &parsing = *static_cast<Parsing *>(data);
+            parsing.handler.characters({text, static_cast<std::size_t>(length)});
+            parsing.check();
         });
         // expat (2.4 and later) stops a part whose entities expand far past
-        // its size, and reads no external ones.
+        // its size, and reads no external ones. It reads a token that a
+        // piece ends inside of again from its start with every piece: a
+        // 100 MB comment fed 64 KB at a time is read 1,600 times over. The
+        // pieces are gathered into chunks that double in size, so that any
+        // token is read again at most a few dozen times, and memory stays
+        // within twice the part.
         std::string trouble;
+        std::string chunk;
+        std::size_t chunkSize = std::size_t{64} << 10;
         const ZipArchive::Read read = archive.read(*entry, [&](std::string_view piece) {
-            if (handler.size() > largestDocumentText) {
-                trouble = documentTrouble::tooMuchText(largestDocumentText);
+            chunk.append(piece);
+            const bool final = piece.empty();
+            if (chunk.size() < chunkSize && !final)
+                return true;
+            if (XML_Parse(parser.get(), chunk.data(), static_cast<int>(chunk.size()), final) != XML_STATUS_OK) {
+                trouble = parsing.tooMuch ? documentTrouble::tooMuchText(largestDocumentText)
+                                          : documentTrouble::damagedPart(name, XML_GetCurrentLineNumber(parser.get()));
                 return false;
             }
-            if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), piece.empty()) != XML_STATUS_OK) {
-                trouble = documentTrouble::damagedPart(name, XML_GetCurrentLineNumber(parser.get()));
-                return false;
-            }
+            chunk.clear();
+            constexpr std::size_t largestChunk = std::size_t{1} << 30;
+            chunkSize = std::min(2 * chunkSize, largestChunk);
             return true;
         });
         switch (read) {

@@ -89,6 +89,27 @@ with zipfile.ZipFile(work + '/broken.docx', 'w') as z:
 # A zip that is no document.
 with zipfile.ZipFile(work + '/photos.zip', 'w') as z:
     z.writestr('photo.txt', 'M1=105')
+# A 100 MB comment in a document part: read once, not once a piece.
+doc = parts['word/document.xml']
+body = doc.index(b'<w:body>') + len(b'<w:body>')
+with zipfile.ZipFile(work + '/comment.docx', 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts.items():
+        z.writestr(name, doc[:body] + b'<!--' + b'x' * (100 << 20) + b'-->' + doc[body:] if name == 'word/document.xml' else data)
+# A PDF of 1 MB whose page inflates to 1 GiB of drawing operators, which
+# take its reader minutes.
+import zlib
+stream = zlib.compress(b'q Q\n' * (256 << 20), 9)
+objects = [b'<< /Type /Catalog /Pages 2 0 R >>', b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+           b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>',
+           b'<< /Length %d /Filter /FlateDecode >>\nstream\n' % len(stream) + stream + b'\nendstream']
+pdf, offsets = b'%PDF-1.4\n', []
+for number, body in enumerate(objects, 1):
+    offsets.append(len(pdf))
+    pdf += b'%d 0 obj\n' % number + body + b'\nendobj\n'
+xref = len(pdf)
+pdf += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1) + b''.join(b'%010d 00000 n \n' % o for o in offsets)
+pdf += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
+open(work + '/slow.pdf', 'wb').write(pdf)
 # A few KB of ODF's spaces that expand to more text than any report.
 odf = 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'
 with zipfile.ZipFile(work + '/spaces.odt', 'w', zipfile.ZIP_DEFLATED) as z:
@@ -103,6 +124,11 @@ trouble outside.docx "holds a file named outside the document, '../x': not read,
 trouble encrypted.docx 'is protected with a password: save it without one'
 trouble bomb.docx 'expands to more than 1 GiB, past the largest report checked'
 trouble broken.docx 'is a damaged document: its part word/document.xml is not well-formed XML \(line [0-9]+\)'
+trouble slow.pdf 'takes longer than 5 s to read: such a document is not checked'
 trouble spaces.odt 'holds more than 64 MiB of text, far past any report: not checked'
 trouble photos.zip 'is a zip archive, not a document of those read \(.docx, .odt, PDF\)'
+# A document with a comment of 100 MB is read as any other.
+(cd "$work" && "$cryptolab" --check comment.docx) | grep -q '^comment.docx: variant 105, DES RSA Эль-Гаммаля: right' &&
+    pass || fail "a document with a long comment: $(cd "$work" && "$cryptolab" --check comment.docx 2>&1 | tail -2)"
+
 finish
