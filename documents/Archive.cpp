@@ -21,6 +21,11 @@ std::string strayEntry(std::string_view name)
                 {quoted(name)});
 }
 
+std::string unreadCompression(std::string_view compression)
+{
+    return fill(tr("is compressed with {1}, which is not read: pack it again as an ordinary zip"), {compression});
+}
+
 std::string encrypted()
 {
     return tr("is protected with a password: pack it again without one");
@@ -57,6 +62,8 @@ ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
         return {{}, archiveTrouble::strayEntry(*name)};
     if (archive.encrypted())
         return {{}, archiveTrouble::encrypted()};
+    if (const std::optional<std::string> compression = archive.unreadCompression())
+        return {{}, archiveTrouble::unreadCompression(*compression)};
     ArchiveFiles files;
     std::size_t total = 0;
     for (std::size_t entry = 0; entry < archive.size(); ++entry) {

@@ -31,6 +31,7 @@ std::string damaged();
 std::string damagedFile(std::string_view name);
 std::string strayEntry(std::string_view name); // named outside the archive, as ../x
 std::string encrypted();
+std::string unreadCompression(std::string_view compression); // LZMA and the like
 std::string tooLarge(std::size_t largest);
 std::string notRead(); // by a build without the zip library
 } // namespace archiveTrouble

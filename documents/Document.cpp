@@ -127,6 +127,13 @@ std::string encrypted()
     return tr("is protected with a password: save it without one");
 }
 
+std::string unreadCompression(std::string_view compression)
+{
+    return fill(tr("is a document compressed with {1}, as no word processor saves one: save it again from Word or "
+                   "LibreOffice"),
+                {compression});
+}
+
 std::string notADocument()
 {
     return fill(tr("is a zip archive, not a document of those read ({1})"), {formatsRead()});

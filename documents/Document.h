@@ -64,6 +64,7 @@ std::string damagedArchive();
 std::string damagedPart(std::string_view part, std::size_t line);
 std::string strayEntry(std::string_view name); // named outside the document, as ../x
 std::string encrypted();               // a zip's entries encrypted
+std::string unreadCompression(std::string_view compression); // a zip's entries compressed as no word processor does
 std::string notADocument();            // a zip archive of something else
 std::string tooMuchText(std::size_t largest); // largest in bytes, a whole number of MiB
 } // namespace documentTrouble

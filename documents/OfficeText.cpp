@@ -201,6 +201,8 @@ DocumentText officeText(std::string_view bytes, DocumentFormat format, std::size
         return {{}, documentTrouble::strayEntry(*name), false};
     if (package.archive.encrypted())
         return {{}, documentTrouble::encrypted(), false};
+    if (const std::optional<std::string> compression = package.archive.unreadCompression())
+        return {{}, documentTrouble::unreadCompression(*compression), false};
 
     if (format != DocumentFormat::Odt && package.start("mimetype", 64) == "application/vnd.oasis.opendocument.text")
         format = DocumentFormat::Odt;

@@ -71,6 +71,28 @@ bool ZipArchive::encrypted() const
     return false;
 }
 
+std::optional<std::string> ZipArchive::unreadCompression() const
+{
+    for (std::size_t i = 0; i < size(); ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive_.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_COMP_METHOD)
+            || zip_compression_method_supported(stat.comp_method, 0))
+            continue;
+        switch (stat.comp_method) {
+        case ZIP_CM_BZIP2: return "bzip2";
+        case ZIP_CM_LZMA: return "LZMA";
+        case ZIP_CM_XZ: return "XZ";
+#ifdef ZIP_CM_ZSTD
+        case ZIP_CM_ZSTD: return "Zstandard";
+#endif
+        case ZIP_CM_DEFLATE64: return "Deflate64";
+        case ZIP_CM_PPMD: return "PPMd";
+        default: return "method " + std::to_string(stat.comp_method);
+        }
+    }
+    return std::nullopt;
+}
+
 std::string ZipArchive::start(std::size_t entry, std::size_t size) const
 {
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_.get(), entry, 0));

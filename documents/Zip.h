@@ -32,6 +32,10 @@ public:
     // is unpacked to; whether any entry's contents are encrypted.
     std::optional<std::string> strayName() const;
     bool encrypted() const;
+    // The name of the first compression of an entry that this libzip does
+    // not inflate (LZMA, bzip2, Zstandard, ...), which no word processor
+    // writes and Moodle never does.
+    std::optional<std::string> unreadCompression() const;
 
     // The entry's time of modification as the archive gives it (DOS's
     // local date and time), in seconds since 1970; 0 without one.

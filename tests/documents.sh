@@ -110,6 +110,10 @@ xref = len(pdf)
 pdf += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1) + b''.join(b'%010d 00000 n \n' % o for o in offsets)
 pdf += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
 open(work + '/slow.pdf', 'wb').write(pdf)
+# Entries compressed with LZMA, which no word processor writes.
+with zipfile.ZipFile(work + '/lzma.docx', 'w', zipfile.ZIP_LZMA) as z:
+    for name, data in parts.items():
+        z.writestr(name, data)
 # A few KB of ODF's spaces that expand to more text than any report.
 odf = 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'
 with zipfile.ZipFile(work + '/spaces.odt', 'w', zipfile.ZIP_DEFLATED) as z:
@@ -124,6 +128,7 @@ trouble outside.docx "holds a file named outside the document, '../x': not read,
 trouble encrypted.docx 'is protected with a password: save it without one'
 trouble bomb.docx 'expands to more than 1 GiB, past the largest report checked'
 trouble broken.docx 'is a damaged document: its part word/document.xml is not well-formed XML \(line [0-9]+\)'
+trouble lzma.docx 'is a document compressed with LZMA, as no word processor saves one: save it again from Word or LibreOffice'
 trouble slow.pdf 'takes longer than 5 s to read: such a document is not checked'
 trouble spaces.odt 'holds more than 64 MiB of text, far past any report: not checked'
 trouble photos.zip 'is a zip archive, not a document of those read \(.docx, .odt, PDF\)'

@@ -387,6 +387,10 @@ EMSCRIPTEN_BINDINGS(cryptolab)
     emscripten::function("fillWorksheet", &fillWorksheet);
     emscripten::function("archiveTroubles", &archiveTroubles);
     emscripten::function("archiveStray", +[](const std::string &name) { return archiveTrouble::strayEntry(name); });
+    emscripten::function("archiveUnreadCompression",
+                         +[](const std::string &name) { return archiveTrouble::unreadCompression(name); });
+    emscripten::function("documentUnreadCompression",
+                         +[](const std::string &name) { return documentTrouble::unreadCompression(name); });
     emscripten::function("keyTable", &keyTable);
     emscripten::function("variantOf", &variantOf);
     emscripten::function("commandList", +[] { return commandList(programCommands()); });

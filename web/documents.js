@@ -12,6 +12,11 @@ const officeDocuments = (() => {
 
   class Trouble extends Error {}
 
+  // The compressions a zip may name that are not deflate, by their numbers,
+  // as the console's libzip names them.
+  const compressions = new Map([[9, 'Deflate64'], [12, 'bzip2'], [14, 'LZMA'], [93, 'Zstandard'], [95, 'XZ'],
+                                [98, 'PPMd']]);
+
   // An entry's DOS date and time as seconds since 1970, read as UTC: the
   // console reads them in its local time, and both only compare them, for
   // which version of a student's report was stored last.
@@ -48,6 +53,16 @@ const officeDocuments = (() => {
       at += 46 + nameLength + u16(at + 30) + u16(at + 32);
     }
     return { entries, view };
+  }
+
+  // An entry compressed in a way that is not read is said before any is
+  // read, as the console says it.
+  function unreadCompressions(archive, troubles) {
+    for (const entry of archive.entries.values()) {
+      if (entry.method !== 0 && entry.method !== 8) {
+        throw new Trouble(troubles.unreadCompression(compressions.get(entry.method) ?? `method ${entry.method}`));
+      }
+    }
   }
 
   async function contents(archive, bytes, entry, lab, troubles) {
@@ -127,6 +142,8 @@ const officeDocuments = (() => {
         if (lab.namedOutsideDocument(name)) throw new Trouble(lab.strayEntry(name));
       }
       for (const entry of archive.entries.values()) if (entry.flags & 1) throw new Trouble(troubles.encrypted);
+      troubles.unreadCompression = (name) => lab.documentUnreadCompression(name);
+      unreadCompressions(archive, troubles);
       const read = (name) => contents(archive, bytes, archive.entries.get(name), lab, troubles);
 
       let part = null;
@@ -182,13 +199,15 @@ const officeDocuments = (() => {
   // library's words; never more than the largest report in all.
   async function archive(lab, bytes) {
     const words = lab.archiveTroubles();
-    const troubles = { damagedArchive: words.damaged, tooMuchText: words.tooLarge };
+    const troubles = { damagedArchive: words.damaged, tooMuchText: words.tooLarge,
+                       unreadCompression: (name) => lab.archiveUnreadCompression(name) };
     try {
       const zip = entriesOf(bytes, troubles);
       for (const name of zip.entries.keys()) {
         if (lab.namedOutsideDocument(name)) throw new Trouble(lab.archiveStray(name));
       }
       for (const entry of zip.entries.values()) if (entry.flags & 1) throw new Trouble(words.encrypted);
+      unreadCompressions(zip, troubles);
       const files = [];
       let total = 0;
       for (const entry of zip.entries.values()) {

@@ -546,7 +546,13 @@ test('documents: .docx and .odt read as the console reads them, a damaged one an
     + '    [out.writestr(n, src.read(n)) for n in src.namelist()]\n'
     + '    out.writestr("../x", b"")\n',
   join(documents, 'report-right.docx'), join(folder, 'outside.docx')]);
-  names.push('cut.docx', 'binary.txt', 'outside.docx');
+  // One compressed with LZMA, which neither reads.
+  execFileSync('python3', ['-c', 'import sys, zipfile\n'
+    + 'src = zipfile.ZipFile(sys.argv[1])\n'
+    + 'with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_LZMA) as out:\n'
+    + '    [out.writestr(n, src.read(n)) for n in src.namelist()]\n',
+  join(documents, 'report-right.docx'), join(folder, 'lzma.docx')]);
+  names.push('cut.docx', 'binary.txt', 'outside.docx', 'lzma.docx');
   const args = ['--check', '--require', 'des,rsa,elgamal', ...names];
   // The console's listing with its troubles in place, as the page lists them.
   // The page reads no PDF, and does not name it among the formats it reads.
@@ -554,6 +560,7 @@ test('documents: .docx and .odt read as the console reads them, a damaged one an
                                 { cwd: folder, env: russian }).toString().trimEnd().replace('.odt, PDF)', '.odt)');
   assert.match(expected, /report-digit\.docx:8: неверная строка/);
   assert.match(expected, /cut\.docx: повреждённый документ/);
+  assert.match(expected, /lzma\.docx: документ сжат методом LZMA/);
 
   const { page, seen, close } = await openPage();
   await page.getByLabel('Отчёты', { exact: true }).setInputFiles(names.map((name) => join(folder, name)));
