@@ -303,7 +303,7 @@ private:
     // if any: a draw's line judged by its own rule (the number may be
     // another right draw), or when a line it follows from changed.
     void keptLine(std::size_t at, const Step &step, std::string_view want, const ProtocolTraits &traits, const Run &run,
-                  const std::vector<std::size_t> &shown, std::int32_t variant)
+                  const std::vector<std::size_t> &shown, std::int32_t variant, const std::string &place)
     {
         const std::string_view got = lines_[at];
         const DrawLine *draw = drawAt(traits, step.expected);
@@ -320,14 +320,13 @@ private:
             };
             const LineJudgement judgement = draw->judge({variant, want, got, foundAt});
             if (!judgement.right)
-                say(at, LineFinding::WrongNumber,
-                    wrongLine(judgement.expected.empty() ? want : judgement.expected, got, judgement.why));
+                wrongNumber(at, judgement.expected.empty() ? want : judgement.expected, got, judgement.why, place);
             else if (step.likeness == Likeness::OtherWords)
                 otherWords(at, want, got);
             return;
         }
         if (step.likeness == Likeness::OtherNumbers)
-            say(at, LineFinding::WrongNumber, wrongLine(want, got, {}));
+            wrongNumber(at, want, got, {}, place);
         else if (step.likeness == Likeness::OtherWords)
             otherWords(at, want, got);
     }
@@ -365,35 +364,42 @@ private:
             const Step &step = steps[k];
             const std::size_t at = std::min(block.begin + step.found, end);
             const std::string_view want = run.lines[std::min(step.expected, run.lines.size() - 1)];
+            const std::string place = placeOf(block, run, step.expected);
             if (step.edit == Edit::Missing && (k == 0 || steps[k - 1].edit != Edit::Missing)) {
                 if (const std::optional<MissingRun> missing = missingRun(steps, k, run)) {
                     // Many lines missing in a row are one thing the student
                     // did (a protocol cut short, or a piece of one): one
                     // problem.
+                    const std::string count = std::to_string(missing->lines);
                     say(at, LineFinding::MissingLine,
                         fill(trn("{1} line of the protocol is missing here, {2} to {3}",
                                  "{1} lines of the protocol are missing here, {2} to {3}", missing->lines),
-                             {std::to_string(missing->lines), quotedLine(run.lines[missing->first]),
-                              quotedLine(run.lines[missing->last])}));
+                             {count, quotedLine(run.lines[missing->first]), quotedLine(run.lines[missing->last])}),
+                        placeOf(block, run, missing->first),
+                        fill(trn("{1} line of the protocol is missing here", "{1} lines of the protocol are missing here",
+                                 missing->lines),
+                             {count}));
                     k = missing->end - 1;
                     continue;
                 }
             }
             switch (step.edit) {
             case Edit::Kept:
-                keptLine(at, step, want, traits, run, shown, variant);
+                keptLine(at, step, want, traits, run, shown, variant, place);
                 break;
             case Edit::Missing:
                 if (run.shapes[step.expected].blank())
                     say(at, LineFinding::MissingEmptyLine, tr("an empty line of the protocol is missing here"));
                 else
-                    say(at, LineFinding::MissingLine, fill(tr("missing line: expected {1}"), {quotedLine(want)}));
+                    say(at, LineFinding::MissingLine, fill(tr("missing line: expected {1}"), {quotedLine(want)}), place,
+                        tr("a line of the protocol is missing here"));
                 break;
             case Edit::Added:
                 if (found.shapes[at - block.begin].blank())
                     say(at, LineFinding::AddedEmptyLine, tr("an empty line added"));
                 else
-                    say(at, LineFinding::AddedLine, fill(tr("added line: {1}"), {quotedLine(lines_[at])}));
+                    say(at, LineFinding::AddedLine, fill(tr("added line: {1}"), {quotedLine(lines_[at])}),
+                        placeOf(block, run, step.expected == 0 ? 0 : step.expected - 1));
                 break;
             case Edit::Broken:
                 say(at, LineFinding::Broken,
@@ -404,27 +410,106 @@ private:
                     fill(tr("two lines are joined into one, their numbers are right: expected {1} and {2}"),
                          {quotedLine(want), quotedLine(run.lines[step.expected + 1])}));
                 break;
-            case Edit::Swapped:
+            case Edit::Swapped: {
+                const std::string lines[] = {std::to_string(canonical_.numberOf(at)), std::to_string(canonical_.numberOf(at + 1))};
                 say(at, LineFinding::Swapped,
                     fill(tr("lines {1} and {2} are swapped: expected {3} before {4}"),
-                         {std::to_string(canonical_.numberOf(at)), std::to_string(canonical_.numberOf(at + 1)),
-                          quotedLine(want),
-                          quotedLine(run.lines[step.expected + 1])}));
+                         {lines[0], lines[1], quotedLine(want), quotedLine(run.lines[step.expected + 1])}),
+                    place, fill(tr("lines {1} and {2} are swapped"), {lines[0], lines[1]}));
                 break;
+            }
             }
         }
     }
 
     // A finding of a block's line, a problem or a note as isProblem says,
     // and none at all of what a PDF's layout may have made.
-    void say(std::size_t at, LineFinding finding, std::string_view text)
+    void say(std::size_t at, LineFinding finding, std::string_view text, std::string place = {},
+             std::string withoutAnswer = {})
     {
         if (options_.source == ReportSource::PageLayout && layoutMay(finding))
             return;
-        if (isProblem(finding))
+        if (isProblem(finding)) {
             problem(at, std::string(text));
-        else
+            findings_.back().place = std::move(place);
+            findings_.back().withoutAnswer = std::move(withoutAnswer);
+        } else {
             note(at, text);
+        }
+    }
+
+    // Where a line of a block's protocol is, by its label ("RSA, Kc") or
+    // else its place in the protocol ("DES, line 12 of the protocol").
+    std::string placeOf(const Block &block, const Run &run, std::size_t position) const
+    {
+        const std::string_view caption = templates_.commands[block.protocol]->caption;
+        const std::string_view line = run.lines[std::min(position, run.lines.size() - 1)];
+        const std::size_t equals = line.find('=');
+        std::string_view label = equals == std::string_view::npos ? std::string_view() : line.substr(0, equals);
+        if (const std::size_t close = label.find(") "); close != std::string_view::npos && close <= 3)
+            label.remove_prefix(close + 2); // "4) Ko": the label is Ko
+        while (!label.empty() && label.back() == ' ')
+            label.remove_suffix(1);
+        const bool named = !label.empty() && label.size() <= 12 && label.find(' ') == std::string_view::npos
+                           && label.front() != ' ';
+        return named ? fill(tr("{1}, {2}"), {caption, label})
+                     : fill(tr("{1}, line {2} of the protocol"), {caption, std::to_string(position + 1)});
+    }
+
+    // The cells of two rows of numbers that differ, counted from 1, where
+    // both rows have as many and the same label before them: a DES row's
+    // wrong bits.
+    static std::vector<std::size_t> differingCells(std::string_view want, std::string_view got)
+    {
+        const auto cells = [](std::string_view row) {
+            std::vector<std::string_view> found;
+            for (std::size_t at = row.find_first_not_of(' '); at != std::string_view::npos; at = row.find_first_not_of(' ', at)) {
+                const std::size_t end = std::min(row.find(' ', at), row.size());
+                found.push_back(row.substr(at, end - at));
+                at = end;
+            }
+            return found;
+        };
+        const auto isRow = [](std::string_view row) {
+            return row.find_first_not_of(" 0123456789") == std::string_view::npos;
+        };
+        const std::size_t label = want.find('=');
+        const std::size_t gotLabel = got.find('=');
+        if (label != gotLabel || want.substr(0, label == std::string_view::npos ? 0 : label + 1)
+                                     != got.substr(0, gotLabel == std::string_view::npos ? 0 : gotLabel + 1))
+            return {};
+        const std::string_view wantRow = label == std::string_view::npos ? want : want.substr(label + 1);
+        const std::string_view gotRow = gotLabel == std::string_view::npos ? got : got.substr(gotLabel + 1);
+        if (!isRow(wantRow) || !isRow(gotRow))
+            return {};
+        const std::vector<std::string_view> a = cells(wantRow), b = cells(gotRow);
+        constexpr std::size_t fewestCells = 4;
+        if (a.size() != b.size() || a.size() < fewestCells)
+            return {};
+        std::vector<std::size_t> differing;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k] != b[k])
+                differing.push_back(k + 1);
+        return differing;
+    }
+
+    // A wrong line's finding, with its wrong cells when it is a row, and
+    // the same without the expected line.
+    void wrongNumber(std::size_t at, std::string_view want, std::string_view got, std::string_view why,
+                     std::string place)
+    {
+        std::string reason(why);
+        if (const std::vector<std::size_t> cells = differingCells(want, got); !cells.empty() && reason.empty()) {
+            std::string list;
+            for (const std::size_t cell : cells)
+                list += (list.empty() ? "" : ", ") + std::to_string(cell);
+            const bool bits = want.find_first_of("23456789") == std::string_view::npos;
+            reason = bits ? fill(trn("bit {1} differs", "bits {1} differ", cells.size()), {list})
+                          : fill(trn("cell {1} differs", "cells {1} differ", cells.size()), {list});
+        }
+        const std::string cellsOnly = reason.empty() || !why.empty() ? std::string() : ": " + reason;
+        say(at, LineFinding::WrongNumber, wrongLine(want, got, reason), std::move(place),
+            fill(tr("wrong line: found {1}"), {quotedLine(got)}) + cellsOnly);
     }
 
     void otherWords(std::size_t at, std::string_view want, std::string_view got)

@@ -499,7 +499,7 @@ private:
         for (const std::string &path : graded.choice.notGraded)
             notGraded.push_back(ownName(path));
         return feedbackComment(check, ownName(report.name), notGraded,
-                               worksheet_.encoding == Worksheet::Encoding::Windows1251);
+                               worksheet_.encoding == Worksheet::Encoding::Windows1251, request_.withAnswers);
     }
 
     std::vector<WorksheetEdit> edits()
@@ -543,7 +543,7 @@ private:
 } // namespace
 
 std::string feedbackComment(const ReportCheck &check, std::string_view file, const std::vector<std::string> &notGraded,
-                            bool windows1251)
+                            bool windows1251, bool withAnswers)
 {
     std::string text;
     if (!check.trouble.empty()) {
@@ -558,8 +558,12 @@ std::string feedbackComment(const ReportCheck &check, std::string_view file, con
                 continue;
             if (++listed > problemsInComment)
                 continue;
-            text.append("\n").append(finding.line == 0 ? finding.text
-                                                        : fill(tr("line {1}: {2}"), {std::to_string(finding.line), finding.text}));
+            const std::string &said = withAnswers || finding.withoutAnswer.empty() ? finding.text : finding.withoutAnswer;
+            const std::string line = std::to_string(finding.line);
+            text.append("\n").append(finding.line == 0       ? said
+                                      : finding.place.empty() ? fill(tr("line {1}: {2}"), {line, said})
+                                                              : fill(tr("{1} (line {2} of the document): {3}"),
+                                                                     {finding.place, line, said}));
         }
         if (listed > problemsInComment)
             text.append("\n").append(fill(tr("and {1} more"), {std::to_string(listed - problemsInComment)}));

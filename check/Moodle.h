@@ -41,6 +41,9 @@ struct MoodleRequest {
     // of right protocols picks from; empty for points out of the
     // worksheet's maximum grade.
     std::vector<std::string> scale;
+    // Whether a comment gives the expected line of each problem; without,
+    // it says where the problem is and what was found.
+    bool withAnswers = true;
 };
 
 struct MoodleGrades {
@@ -78,10 +81,11 @@ CheckOptions moodleOptions(CheckOptions options, const CommandTable &table);
 MoodleGrades gradeMoodle(Grading &grading, const MoodleRequest &request);
 
 // The feedback comment of a check, as HTML: the summary and the verdict,
-// each problem at its line (at most ten, then how many more), the files not
+// each problem where it is in its protocol ("RSA, Kc") and at its line of
+// the document (at most ten, then how many more), the files not
 // graded (or why the file could not be checked), nothing meant for the
 // teacher alone; everything from the student's files escaped, so that
 // Moodle shows it as text. In a Windows-1251 worksheet, characters that the code page lacks
 // are written as character references.
 std::string feedbackComment(const ReportCheck &check, std::string_view file, const std::vector<std::string> &notGraded,
-                            bool windows1251);
+                            bool windows1251, bool withAnswers = true);

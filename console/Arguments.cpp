@@ -157,6 +157,7 @@ constexpr auto applyCsv = applyFlag<&ConsoleRequest::csv>;
 constexpr auto applyExplain = applyFlag<&ConsoleRequest::explained>;
 constexpr auto applyProblemsOnly = applyFlag<&ConsoleRequest::problemsOnly>;
 constexpr auto applyReplaceGrades = applyFlag<&ConsoleRequest::replaceGrades>;
+constexpr auto applyNoAnswers = applyFlag<&ConsoleRequest::noAnswers>;
 constexpr auto applyCheck = applyAction<ConsoleRequest::Action::Check>;
 constexpr auto applyKeyTable = applyAction<ConsoleRequest::Action::Table>;
 constexpr auto applyHelp = applyAction<ConsoleRequest::Action::Help>;
@@ -178,7 +179,7 @@ Failure applyScale(ConsoleRequest &request, const CommandTable &, std::string_vi
 // Every option, by name: the rules on which go together ask for them so.
 enum class OptionId {
     Encoding, Variant, Variants, Crlf, Explain, Check, Roster, Require, ProblemsOnly, Max, Xlsx, Moodle, Output,
-    ReplaceGrades, Scale, Table, Csv, Help, Version
+    ReplaceGrades, Scale, NoAnswers, Table, Csv, Help, Version
 };
 
 // Where an option may stand: anywhere, only beside another (which it
@@ -244,6 +245,9 @@ constexpr Option options[] = {
     {OptionId::Scale, Place::Beside, "--scale", N_("LIST"), N_("grades separated by commas, such as 2,3,4,5"),
      N_("with --moodle, the grades of the assignment's scale from\nthe lowest to the highest, such as 2,3,4,5: the share\nof right protocols picks one, the highest only for all"),
      applyScale, "--moodle"},
+    {OptionId::NoAnswers, Place::Beside, "--no-answers", "", "",
+     N_("with --moodle, comments that say where each problem is\nand what was found, without the expected line"),
+     applyNoAnswers, "--moodle"},
     {OptionId::Table, Place::NotWithCheck, "--table", "", "",
      N_("print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key"),
      applyKeyTable},
@@ -362,7 +366,7 @@ std::string consoleHelpText(const CommandTable &table)
                           "                        [--csv] [--xlsx=FILE] REPORT...\n"
                           "  or:  cryptolab --check --moodle=FILE --output=FILE [--roster=FILE]\n"
                           "                        [--require=LIST] [--replace-grades] [--scale=LIST]\n"
-                          "                        SUBMISSIONS\n"
+                          "                        [--no-answers] SUBMISSIONS\n"
                           "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
                           "Print the step-by-step protocols of the worked examples of the\n"
                           "cryptolab window, one for each COMMAND, in order, from a fresh start\n"

@@ -32,6 +32,7 @@ struct ConsoleRequest {
     std::string output;                    // with moodle: where the filled-in worksheet goes
     bool replaceGrades = false;            // with moodle: rows the teacher has filled, filled anew
     std::vector<std::string> scale;        // with moodle: a scale's grades, the lowest first
+    bool noAnswers = false;                // with moodle: comments without the expected lines
     // The variants to work the commands for, in the order given, each from a
     // fresh start; empty for the window's own. Kept as ranges, so that a
     // command line costs memory for its arguments and not for their variants.

@@ -159,7 +159,8 @@ CheckStatus runMoodle(const CommandTable &table, const ConsoleRequest &request, 
                          request.roster,
                          !request.problemsOnly,
                          request.replaceGrades,
-                         request.scale};
+                         request.scale,
+                         !request.noAnswers};
     const MoodleGrades grades = gradeMoodle(grading, moodle);
     if (!grades.trouble.empty()) {
         writeMessage(streams, grades.trouble);

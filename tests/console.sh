@@ -22,7 +22,7 @@ expect 2 - "^cryptolab: no command given" --crlf
 expect 2 - "^cryptolab: unknown command 'aes'; the commands are DES \(des\)" des aes
 expect 2 - "^cryptolab: unknown command ''" ""
 expect 2 - "^cryptolab: unknown command '--crlf'" -- --crlf
-expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --explain, --check, --roster, --require, --problems-only, --max, --xlsx, --moodle, --output, --replace-grades, --scale, --table, --csv, --help and --version" --fast des
+expect 2 - "^cryptolab: unknown option '--fast'; the options are --encoding, --variant, --variants, --crlf, --explain, --check, --roster, --require, --problems-only, --max, --xlsx, --moodle, --output, --replace-grades, --scale, --no-answers, --table, --csv, --help and --version" --fast des
 expect 2 - "^cryptolab: option '--encoding' needs a value: utf-8 or cp1251" des --encoding
 expect 2 - "^cryptolab: unknown encoding 'koi8-r'; the encodings are utf-8 and cp1251" --encoding=koi8-r des
 expect 0 + - --variant 9242 --variant=-42 des rsa

@@ -82,7 +82,7 @@ under_full() {
 
 for setting in LANG=ru_RU.UTF-8 LC_ALL=ru_RU.CP1251; do
     under "$setting" "Использование: cryptolab [ПАРАМЕТР]... КОМАНДА..." "$cryptolab" --help
-    under "$setting" "cryptolab: неизвестный параметр «--fast»; допустимые параметры: --encoding, --variant, --variants, --crlf, --explain, --check, --roster, --require, --problems-only, --max, --xlsx, --moodle, --output, --replace-grades, --scale, --table, --csv, --help и --version" "$cryptolab" --fast
+    under "$setting" "cryptolab: неизвестный параметр «--fast»; допустимые параметры: --encoding, --variant, --variants, --crlf, --explain, --check, --roster, --require, --problems-only, --max, --xlsx, --moodle, --output, --replace-grades, --scale, --no-answers, --table, --csv, --help и --version" "$cryptolab" --fast
     under "$setting" "cryptolab: варианта 99999 нет: номер варианта — от -42 до 9242" "$cryptolab" --variant 99999 des
     under "$setting" "$work/1.txt:2: неверная строка: должно быть «M1=97», в отчёте «M1=95»" \
         "$cryptolab" --check --variant 97 "$work/1.txt"

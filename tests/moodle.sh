@@ -79,7 +79,7 @@ PY
 }
 
 english=("10.00=Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: right"
-    "6.67=Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: 1 problem<br>line 8: wrong line: expected &#39;M2=238&#39;, found &#39;M2=239&#39;"
+    "6.67=Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: 1 problem<br>DES, M2 (line 8 of the document): wrong line: expected &#39;M2=238&#39;, found &#39;M2=239&#39;"
     "6.67=Checked by cryptolab: variant 105, DES RSA: 1 problem<br>no Эль-Гаммаля protocol, which is required"
     "10.00=Checked by cryptolab: variant 106, DES RSA Эль-Гаммаля: right<br>Not graded: &#39;фото.jpg&#39;"
     "=Nothing was handed in."
@@ -98,7 +98,7 @@ grep -q "Гость Гостев_107_assignsubmission_file/ЛР2.pdf: note: the 
 filled ru_RU.UTF-8 worksheet-ru.csv "$course/submissions.zip"
 compare "$course/worksheet-ru.csv" "$work/filled.csv" ';' \
     "10,00=Проверено программой cryptolab: вариант 105, DES RSA Эль-Гаммаля: верно" \
-    "6,67=Проверено программой cryptolab: вариант 105, DES RSA Эль-Гаммаля: 1 ошибка<br>строка 8: неверная строка: должно быть «M2=238», в отчёте «M2=239»" \
+    "6,67=Проверено программой cryptolab: вариант 105, DES RSA Эль-Гаммаля: 1 ошибка<br>DES, M2 (строка 8 документа): неверная строка: должно быть «M2=238», в отчёте «M2=239»" \
     "6,67=Проверено программой cryptolab: вариант 105, DES RSA: 1 ошибка" \
     "10,00=Проверено программой cryptolab: вариант 106" \
     "=Работа не сдана." \

@@ -186,13 +186,15 @@ struct MoodleCase {
     const Roster *roster = nullptr;
     bool replaceGrades = false;
     std::vector<std::string> scale;
+    bool withAnswers = true;
 
     MoodleGrades grade(std::vector<const Command *> required = {}) const
     {
         CheckOptions options;
         options.required = std::move(required);
         Grading grading(programCommands(), moodleOptions(std::move(options), programCommands()), nullptr, {});
-        return gradeMoodle(grading, {"ws.csv", worksheet, "subs.zip", files, roster, "roster.csv", true, replaceGrades, scale});
+        return gradeMoodle(grading,
+                           {"ws.csv", worksheet, "subs.zip", files, roster, "roster.csv", true, replaceGrades, scale, withAnswers});
     }
 };
 
@@ -241,8 +243,10 @@ TEST(Moodle, GradesAndCommentsFilledForEachRow)
     EXPECT_EQ(rows[0][9], "Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: right");
     // One wrong digit takes DES's point of three: 10 * 2 / 3.
     EXPECT_EQ(rows[1][4], "6.67");
-    EXPECT_EQ(rows[1][9], "Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: 1 problem<br>line 5: wrong line: "
-                          "expected &#39;M2=238&#39;, found &#39;M2=239&#39;");
+    // Each problem where the student finds it: the protocol and its label,
+    // then the document's line.
+    EXPECT_EQ(rows[1][9], "Checked by cryptolab: variant 105, DES RSA Эль-Гаммаля: 1 problem<br>DES, M2 (line 5 of the "
+                          "document): wrong line: expected &#39;M2=238&#39;, found &#39;M2=239&#39;");
     // Of two files the one with protocols is graded, the other named; the
     // teacher's note on it is not the student's.
     EXPECT_EQ(rows[2][4], "10.00");
@@ -459,10 +463,23 @@ TEST(Moodle, ManyProblemsAreCountedPastTen)
                       {text("Иван Иванов_1_assignsubmission_file/ЛР2.txt", report)}};
     const std::string comment = worksheetRows(course.grade().filled)[0][9];
     std::size_t lines = 0;
-    for (std::size_t br = comment.find("<br>line "); br != std::string::npos; br = comment.find("<br>line ", br + 1))
+    for (std::size_t br = comment.find("<br>DES, "); br != std::string::npos; br = comment.find("<br>DES, ", br + 1))
         ++lines;
     EXPECT_EQ(lines, 10U) << comment;
     EXPECT_TRUE(comment.ends_with("<br>and 2 more")) << comment;
+    // A row's wrong bit by its place, which a row of 32 cells does not show
+    // at a glance (and Moodle's HTML folds its blanks).
+    EXPECT_NE(comment.find("(line 11 of the document): wrong line: expected"), std::string::npos) << comment;
+    EXPECT_NE(comment.find(": bit 1 differs<br>"), std::string::npos) << comment;
+
+    // Without the answers: where, and what was found, not what was expected.
+    course.withAnswers = false;
+    const std::string withoutAnswers = worksheetRows(course.grade().filled)[0][9];
+    EXPECT_EQ(withoutAnswers.find("expected"), std::string::npos) << withoutAnswers;
+    EXPECT_NE(withoutAnswers.find("DES, line 10 of the protocol (line 11 of the document): wrong line: found &#39;  1  1  1  0"),
+              std::string::npos)
+        << withoutAnswers;
+    EXPECT_NE(withoutAnswers.find(": bit 1 differs<br>"), std::string::npos) << withoutAnswers;
 }
 
 TEST(Moodle, InputsThatCannotBeUsedAreSaidOnce)

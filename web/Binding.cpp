@@ -206,12 +206,13 @@ val checkReports(const val &files, const val &roster, const val &required, const
 // worksheet {name, bytes}; submissions the zip's name; files its files as
 // checkReports takes them, each with the time its entry was stored
 // (stored); roster by the students' names, or null; the rest as for
-// checkReports; replaceGrades and scale (as the teacher writes it, or
-// empty) as --replace-grades and --scale. A scale that is none gives
+// checkReports; replaceGrades, scale (as the teacher writes it, or
+// empty) and withAnswers as --replace-grades, --scale and not --no-answers. A scale that is none gives
 // badScale. What checkReports gives, with the worksheet's bytes
 // filled in (filled), or the trouble that leaves nothing filled (trouble).
 val fillWorksheet(const val &worksheet, const std::string &submissions, const val &files, const val &roster,
-                const val &required, const val &variant, bool problemsOnly, bool replaceGrades, const std::string &scale)
+                const val &required, const val &variant, bool problemsOnly, bool replaceGrades, const std::string &scale,
+                bool withAnswers)
 {
     val result = val::object();
     std::optional<std::vector<std::string>> grades;
@@ -236,7 +237,7 @@ val fillWorksheet(const val &worksheet, const std::string &submissions, const va
     const MoodleGrades filled =
         gradeMoodle(grading, {worksheet["name"].as<std::string>(), bytes, submissions, submittedFiles(files),
                               haveRoster ? &group : nullptr, haveRoster ? roster["name"].as<std::string>() : "",
-                              !problemsOnly, replaceGrades, grades.value_or(std::vector<std::string>{})});
+                              !problemsOnly, replaceGrades, grades.value_or(std::vector<std::string>{}), withAnswers});
     if (!filled.trouble.empty()) {
         result.set("trouble", filled.trouble);
         return result;

@@ -366,7 +366,8 @@ function start(lab) {
     byId(id).addEventListener('input', () => clearCheck(''));
     byId(id).addEventListener('change', () => clearCheck(''));
   }
-  for (const id of ['moodle-zip', 'moodle-worksheet', 'moodle-replace', 'moodle-scale', 'roster', 'require',
+  for (const id of ['moodle-zip', 'moodle-worksheet', 'moodle-replace', 'moodle-scale', 'moodle-no-answers', 'roster',
+                    'require',
                     'check-variant', 'problems-only']) {
     byId(id).addEventListener('input', () => clearMoodle(''));
     byId(id).addEventListener('change', () => clearMoodle(''));
@@ -522,7 +523,7 @@ function start(lab) {
     })));
     const result = lab.fillWorksheet(worksheet, zip.name, files, roster, fields.required, fields.forAll,
                                    byId('problems-only').checked, byId('moodle-replace').checked,
-                                   byId('moodle-scale').value.trim());
+                                   byId('moodle-scale').value.trim(), !byId('moodle-no-answers').checked);
     byId('moodle-scale').setAttribute('aria-invalid', result.badScale ? 'true' : 'false');
     if (result.badScale) {
       clearMoodle(`«${byId('moodle-scale').value}» — не шкала: нужны её оценки от низшей к высшей через запятую, `
