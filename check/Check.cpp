@@ -450,8 +450,7 @@ private:
             label.remove_prefix(close + 2); // "4) Ko": the label is Ko
         while (!label.empty() && label.back() == ' ')
             label.remove_suffix(1);
-        const bool named = !label.empty() && label.size() <= 12 && label.find(' ') == std::string_view::npos
-                           && label.front() != ' ';
+        const bool named = !label.empty() && label.size() <= 12 && label.find(' ') == std::string_view::npos;
         return named ? fill(tr("{1}, {2}"), {caption, label})
                      : fill(tr("{1}, line {2} of the protocol"), {caption, std::to_string(position + 1)});
     }
