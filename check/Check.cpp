@@ -446,7 +446,7 @@ private:
         const std::string_view line = run.lines[std::min(position, run.lines.size() - 1)];
         const std::size_t equals = line.find('=');
         std::string_view label = equals == std::string_view::npos ? std::string_view() : line.substr(0, equals);
-        if (const std::size_t close = label.find(") "); close != std::string_view::npos && close <= 3)
+        if (const std::size_t close = label.find(") "); close <= 3)
             label.remove_prefix(close + 2); // "4) Ko": the label is Ko
         while (!label.empty() && label.back() == ' ')
             label.remove_suffix(1);
