@@ -77,8 +77,9 @@ function start(lab) {
 
   // The text of the log, or of a piece of it, as the student sees it: a
   // block stands on lines of its own, a block holding nothing but a line
-  // break <br> is an empty line, and a <br> at the end of a block is the
-  // browser's, which gives an empty block its height, and no line of its own.
+  // break <br> is an empty line, and a <br> at the end of a block (or of
+  // the log, after a line break) is the browser's, which gives an empty
+  // line its height, and no line of its own.
   function textOf(root) {
     let text = '';
     const endLine = () => { if (text !== '' && !text.endsWith('\n')) text += '\n'; };
@@ -87,7 +88,13 @@ function start(lab) {
         if (child.nodeType === Node.TEXT_NODE) {
           text += child.data;
         } else if (child.nodeName === 'BR') {
-          if (child.nextSibling || node === root) text += '\n';
+          // A last <br> is the browser's, to give an empty last line its
+          // height: inside a block, or in the log after text that ends
+          // with a line break already (a paste's).
+          const previous = child.previousSibling;
+          const placeholder = !child.nextSibling
+            && (node !== root || (previous?.nodeType === Node.TEXT_NODE && previous.data.endsWith('\n')));
+          if (!placeholder) text += '\n';
         } else if (child.nodeType === Node.ELEMENT_NODE) {
           endLine();
           if (child.textContent === '') {

@@ -53,6 +53,22 @@ test('in Firefox, after a reload the title and the clicks follow the field', asy
   await page.close();
 });
 
+test('in Firefox, an emptied log saves as nothing, and text put in is saved as it was', async () => {
+  const page = await openPage();
+  await press(page, 'RSA');
+  await page.click('#log');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Delete');
+  assert.equal(await logText(page), '');
+  // Text with line breaks and an empty last line, as a paste puts it.
+  const pasted = cryptolab(['rsa']);
+  await page.evaluate((text) => document.execCommand('insertText', false, text), pasted);
+  assert.equal(await logText(page), pasted);
+  await page.close();
+});
+
 test('in Firefox, on a phone a DES row scrolls sideways to its last cell', async () => {
   const page = await openPage();
   await page.setViewport({ width: 390, height: 844 });

@@ -205,6 +205,15 @@ test('a save says what it holds: the last click\'s variant, an emptied log as an
   await page.keyboard.press('Delete');
   const emptied = await downloaded(page, () => button(page, 'Сохранить').click());
   assert.equal(emptied.bytes.length, 0, `an emptied log saved as ${JSON.stringify(emptied.bytes.toString())}`);
+  // A paste is the clipboard's text exactly: the console's RSA, which ends
+  // with an empty line, saves as the console printed it.
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  const pasted = cryptolab(['rsa']).toString();
+  await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+  await log(page).click();
+  await page.keyboard.press('Control+v');
+  const afterPaste = await downloaded(page, () => button(page, 'Сохранить').click());
+  assert.equal(afterPaste.bytes.toString(), pasted);
   await close();
 });
 
