@@ -105,6 +105,12 @@ std::string pdfNotRead()
     return tr("is a PDF, which the page does not read: check it with the console, cryptolab --check");
 }
 
+std::string tooDeepForPage()
+{
+    return tr("nests its text deeper than the page reads, which is no fault of the document: check it with the console, "
+              "cryptolab --check");
+}
+
 std::string damagedArchive()
 {
     return tr("is a damaged document: its zip archive cannot be read");

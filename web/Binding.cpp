@@ -349,6 +349,7 @@ val documentTroubles()
     val troubles = val::object();
     troubles.set("oldOrProtected", documentTrouble::oldOrProtected());
     troubles.set("pdfNotRead", documentTrouble::pdfNotRead());
+    troubles.set("tooDeepForPage", documentTrouble::tooDeepForPage());
     troubles.set("damagedArchive", documentTrouble::damagedArchive());
     troubles.set("encrypted", documentTrouble::encrypted());
     troubles.set("notADocument", documentTrouble::notADocument());

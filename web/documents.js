@@ -101,13 +101,30 @@ const officeDocuments = (() => {
   }
 
   function parse(bytes, part, lab) {
-    const xml = new DOMParser().parseFromString(new TextDecoder('utf-8').decode(bytes), 'application/xml');
+    const text = new TextDecoder('utf-8').decode(bytes);
+    const xml = new DOMParser().parseFromString(text, 'application/xml');
     const error = xml.getElementsByTagNameNS('*', 'parsererror')[0];
     if (error) {
+      // The browsers' parsers stop at a depth (a few hundred or thousand
+      // elements) that expat, the console's, reads past: such a part is
+      // beyond the page, not damaged.
+      if (deeperThanBrowsersRead(text)) throw new Trouble(lab.documentTroubles().tooDeepForPage);
       const line = /line(?: number)?\s*:?\s*(\d+)/i.exec(error.textContent);
       throw new Trouble(lab.damagedPart(part, line ? Number(line[1]) : 0));
     }
     return xml;
+  }
+
+  // Whether a part that failed to parse nests its elements deeper than
+  // the browsers parse: counted from its tags, only to word the trouble.
+  function deeperThanBrowsersRead(text) {
+    const browsersDepth = 256;
+    let depth = 0;
+    for (const tag of text.matchAll(/<(\/?)[A-Za-z_][^<>]*?(\/?)>/g)) {
+      if (tag[1]) --depth;
+      else if (!tag[2] && ++depth > browsersDepth) return true;
+    }
+    return false;
   }
 
   // The document's nodes in order, into the body: an element's start, its

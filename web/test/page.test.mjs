@@ -585,6 +585,26 @@ test('documents: .docx and .odt read as the console reads them, a damaged one an
   await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
   assert.match(await page.getByLabel('Результат проверки').textContent(),
                /^report-right\.pdf: PDF, .*cryptolab --check$/);
+
+  // A document nested deeper than the browser's parser goes: the console
+  // reads it, the page names the console and does not call it damaged.
+  execFileSync('python3', ['-c', 'import re, sys, zipfile\n'
+    + 'src = zipfile.ZipFile(sys.argv[1])\n'
+    + 'with zipfile.ZipFile(sys.argv[2], "w") as out:\n'
+    + '    for n in src.namelist():\n'
+    + '        data = src.read(n)\n'
+    + '        if n == "word/document.xml":\n'
+    + '            data = data.replace(b"<w:body>", b"<w:body>" + b"<w:customXml>" * 5000, 1)\n'
+    + '            data = data.replace(b"</w:body>", b"</w:customXml>" * 5000 + b"</w:body>", 1)\n'
+    + '        out.writestr(n, data)\n',
+  join(documents, 'report-right.docx'), join(folder, 'deep.docx')]);
+  assert.match(execFileSync(consolePath, ['--check', 'deep.docx'], { cwd: folder }).toString(), /: right/);
+  await page.getByLabel('Отчёты', { exact: true }).setInputFiles(join(folder, 'deep.docx'));
+  await page.evaluate(() => { document.getElementById('check-message').textContent = ''; });
+  await button(page, 'Проверить').click();
+  await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
+  assert.match(await page.getByLabel('Результат проверки').textContent(),
+               /^deep\.docx: вложенность текста глубже, чем читает страница.*cryptolab --check$/);
   assert.deepEqual(seen.requests, []);
   assert.deepEqual(seen.errors, []);
   await close();
