@@ -166,7 +166,8 @@ std::vector<SubmittedFile> submittedFiles(const val &files)
     return submitted;
 }
 
-void setResults(val &result, const Grading &grading, const std::vector<Grading::Line> &listing, const GradeSheet &grades);
+void setResults(val &result, const Grading &grading, const std::vector<Grading::Line> &listing, const GradeSheet &grades,
+                bool withNotes);
 
 // Checks reports as `cryptolab --check` does: files is an array of
 // {name, bytes, trouble, document}, the text of a document (read by the
@@ -198,7 +199,7 @@ val checkReports(const val &files, const val &roster, const val &required, const
     Grading grading(programCommands(), options, haveRoster ? &group : nullptr, rosterName);
     for (SubmittedFile &file : submittedFiles(files))
         grading.add(std::move(file.path), file.text, std::move(file.trouble), file.source);
-    setResults(result, grading, grading.listing(!problemsOnly), grading.sheet());
+    setResults(result, grading, grading.listing(!problemsOnly), grading.sheet(), !problemsOnly);
     return result;
 }
 
@@ -242,7 +243,7 @@ val fillWorksheet(const val &worksheet, const std::string &submissions, const va
         result.set("trouble", filled.trouble);
         return result;
     }
-    setResults(result, grading, filled.listing, filled.sheet);
+    setResults(result, grading, filled.listing, filled.sheet, !problemsOnly);
     result.set("filled", uint8Array(filled.filled));
     result.set("status", static_cast<int>(filled.status));
     return result;
@@ -250,7 +251,8 @@ val fillWorksheet(const val &worksheet, const std::string &submissions, const va
 
 // The results of a check for the page: the listing, the grade sheet as cells
 // and as CSV bytes, the counts of each verdict and the exit status.
-void setResults(val &result, const Grading &grading, const std::vector<Grading::Line> &listing, const GradeSheet &grades)
+void setResults(val &result, const Grading &grading, const std::vector<Grading::Line> &listing, const GradeSheet &grades,
+                bool withNotes)
 {
     val lines = val::array();
     for (const Grading::Line &line : listing) {
@@ -292,6 +294,30 @@ void setResults(val &result, const Grading &grading, const std::vector<Grading::
     const std::size_t reports = grading.reports().size();
     result.set("tally", closingLine(grading.reports(), grades.rows.size() > reports ? grades.rows.size() - reports : 0));
     result.set("listing", lines);
+    // Each report for the page's table of verdicts: its verdict and its
+    // findings at their lines, the notes as the listing has them.
+    val reportsShown = val::array();
+    for (const GradedReport &report : grading.reports()) {
+        const ReportCheck &check = report.check;
+        val entry = val::object();
+        entry.set("name", report.name);
+        entry.set("student", report.studentName);
+        entry.set("state", !check.trouble.empty() ? "unchecked" : check.problems() == 0 ? "right" : "problems");
+        entry.set("verdict", check.trouble.empty() ? check.summary() + ": " + check.verdict() : check.trouble);
+        val findings = val::array();
+        for (const Finding &finding : check.findings) {
+            if (finding.note && !withNotes)
+                continue;
+            val shown = val::object();
+            shown.set("line", static_cast<double>(finding.line));
+            shown.set("note", finding.note);
+            shown.set("text", finding.text);
+            findings.call<void>("push", shown);
+        }
+        entry.set("findings", findings);
+        reportsShown.call<void>("push", entry);
+    }
+    result.set("reports", reportsShown);
     // As bytes: a JavaScript string made from UTF-8 would lose the sheet's
     // byte-order mark, which the browser's decoder takes away.
     result.set("gradeSheet", uint8Array(withCrlf(sheet.text)));

@@ -398,6 +398,7 @@ function start(lab) {
   // check that fails leaves no findings or sheet of another behind.
   function clearCheck(message, isError) {
     byId('findings').textContent = '';
+    hideVerdicts('verdicts', 'listing');
     gradeSheet = null;
     gradeTable = null;
     byId('grades').disabled = true;
@@ -424,6 +425,76 @@ function start(lab) {
 
   function unknownRequired(name) {
     return `В поле «Обязательные протоколы» неизвестное название «${name}»; допустимые: ${lab.commandList()}.`;
+  }
+
+  // The verdicts as a table a teacher scans: the grade sheet's rows in the
+  // students' order, each report's verdict marked, its problems (and
+  // notes) under it; the students who handed nothing in among them. The
+  // listing as the console prints it stays below, folded, for copying.
+  function showVerdicts(result, tableId = 'verdicts', listingId = 'listing') {
+    const table = byId(tableId);
+    const body = table.tBodies[0];
+    body.replaceChildren();
+    const reports = new Map(result.reports.map((report) => [report.name, report]));
+    const cell = (row, text) => { const td = row.insertCell(); td.textContent = text; return td; };
+    for (const row of result.sheet.rows) {
+      const report = reports.get(row[0].text);
+      const tr = body.insertRow();
+      tr.className = `report ${report ? report.state : 'absent'}`;
+      cell(tr, report ? report.name : '—');
+      cell(tr, row[1].text);
+      if (!report) {
+        cell(tr, row[9].text);
+        continue;
+      }
+      const mark = report.state === 'right' ? '✓ ' : '✗ ';
+      cell(tr, mark + (report.state === 'unchecked' ? `не проверен: ${report.verdict}` : report.verdict));
+      if (report.findings.length === 0) continue;
+      const findings = body.insertRow();
+      findings.className = 'findings';
+      const td = findings.insertCell();
+      td.colSpan = 3;
+      const list = document.createElement('ul');
+      for (const finding of report.findings) {
+        const item = document.createElement('li');
+        if (finding.note) item.className = 'note';
+        item.textContent = finding.line === 0 ? finding.text : `строка ${finding.line}: ${finding.text}`;
+        list.append(item);
+      }
+      td.append(list);
+    }
+    // The lines of no report (a worksheet's rows left as they were, files
+    // missing from the zip, a roster's rows) stay in sight above.
+    const others = result.listing.filter((line) => line.text !== result.tally
+      && !result.reports.some((report) => line.text.startsWith(`${report.name}:`)));
+    const list = othersOf(table);
+    list.replaceChildren(...others.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line.text;
+      if (line.trouble) item.className = 'trouble';
+      return item;
+    }));
+    list.hidden = others.length === 0;
+    table.hidden = false;
+    byId(listingId).hidden = false;
+  }
+
+  // The list before a table of verdicts for the lines of no report.
+  function othersOf(table) {
+    if (!table.previousElementSibling?.classList.contains('listing-others')) {
+      const list = document.createElement('ul');
+      list.className = 'listing-others';
+      list.hidden = true;
+      table.before(list);
+    }
+    return table.previousElementSibling;
+  }
+
+  function hideVerdicts(tableId, listingId) {
+    othersOf(byId(tableId)).hidden = true;
+    byId(tableId).tBodies[0].replaceChildren();
+    byId(tableId).hidden = true;
+    byId(listingId).hidden = true;
   }
 
   // The console's closing line, as the library words it.
@@ -457,6 +528,7 @@ function start(lab) {
       return;
     }
     byId('findings').textContent = result.listing.map((line) => line.text).join('\n');
+    showVerdicts(result);
     gradeSheet = result.gradeSheet;
     gradeTable = result.sheet;
     byId('grades').disabled = false;
@@ -498,6 +570,7 @@ function start(lab) {
 
   function clearMoodle(message, isError) {
     byId('moodle-findings').textContent = '';
+    hideVerdicts('moodle-verdicts', 'moodle-listing');
     filled = null;
     byId('moodle-download').disabled = true;
     say(byId('moodle-message'), message, isError);
@@ -546,6 +619,7 @@ function start(lab) {
       return;
     }
     byId('moodle-findings').textContent = result.listing.map((line) => line.text).join('\n');
+    showVerdicts(result, 'moodle-verdicts', 'moodle-listing');
     filled = result.filled;
     byId('moodle-download').disabled = false;
     say(byId('moodle-message'), `${tally(result)} Скачайте заполненную ведомость и загрузите её в задание: `

@@ -258,8 +258,25 @@ test('the teacher\'s check and key table are the console\'s', async () => {
   await page.getByRole('textbox', { name: 'Обязательные протоколы' }).fill('des,rsa');
   await button(page, 'Проверить').click();
   const findings = page.getByLabel('Результат проверки');
-  await findings.waitFor({ state: 'visible' }); // once the files are read and checked
+  const verdicts = page.getByRole('table', { name: 'Итоги проверки' });
+  await verdicts.waitFor({ state: 'visible' }); // once the files are read and checked
   const shown = await findings.textContent();
+  // The table a teacher scans: a row a report in the roster's order, the
+  // right one marked so, the problems under each, the tally once above.
+  const verdictRows = await verdicts.evaluate((t) => [...t.tBodies[0].rows].map((row) => ({
+    className: row.className, cells: [...row.cells].map((td) => td.textContent),
+  })));
+  const reportRows = verdictRows.filter((row) => row.className.startsWith('report'));
+  assert.deepEqual(reportRows.map((row) => [row.cells[0], row.className]),
+                   [['ivanov.txt', 'report right'], ['petrova.txt', 'report problems'], ['sidorov.txt', 'report problems'],
+                    ['empty.txt', 'report unchecked']]);
+  for (const row of reportRows) {
+    const state = row.className.split(' ')[1];
+    if (state === 'right') assert.match(row.cells[2], /^✓ /);
+    if (state === 'problems' || state === 'unchecked') assert.match(row.cells[2], /^✗ /);
+  }
+  assert.ok(verdictRows.some((row) => row.className === 'findings' && /строка \d+: /.test(row.cells[0])));
+
   // The console says on stderr what it could not check; the page lists it.
   const expected = cryptolab(args, folder).toString().trimEnd();
   const empty = 'empty.txt: ' + execFileSync('sh', ['-c', `"${consolePath}" --check empty.txt 2>&1 | sed 's/^cryptolab: //'`],
@@ -436,7 +453,7 @@ test('nothing is said to be done that was not: copying, a failed check, a failed
   await page.getByLabel('Список группы', { exact: true }).setInputFiles(join(folder, 'group.csv'));
   await page.getByRole('textbox', { name: 'Обязательные протоколы' }).fill('des,rsa,elgamal');
   await button(page, 'Проверить').click();
-  await page.getByLabel('Результат проверки').waitFor({ state: 'visible' });
+  await page.getByRole('table', { name: 'Итоги проверки' }).waitFor({ state: 'visible' });
   assert.equal(await page.locator('#check-message').textContent(),
                '3 отчёта: верных — 1, с ошибками — 1, не проверено — 1.');
   assert.equal(await button(page, 'Скачать ведомость CSV').isEnabled(), true);
@@ -475,7 +492,7 @@ test('the console\'s limits: a report over 1 GiB is refused unread; without WebA
   const { page, close } = await openPage();
   await page.getByLabel('Отчёты', { exact: true }).setInputFiles(huge);
   await button(page, 'Проверить').click();
-  await page.getByLabel('Результат проверки').waitFor({ state: 'visible' });
+  await page.getByRole('table', { name: 'Итоги проверки' }).waitFor({ state: 'visible' });
   assert.match(await page.getByLabel('Результат проверки').textContent(), /^huge\.txt: больше 1 ГиБ/);
   await close();
 
@@ -506,10 +523,10 @@ test('on a phone no DES row is split and every verdict can be read', async () =>
   assert.equal(rows.shown, rows.lines, 'each of the 109 lines is one line on the screen');
   await page.getByLabel('Отчёты', { exact: true }).setInputFiles(join(folder, 'a-report-with-a-rather-long-name-of-its-own.txt'));
   await button(page, 'Проверить').click();
-  const findings = page.getByLabel('Результат проверки');
-  await findings.waitFor({ state: 'visible' });
-  const widths = await findings.evaluate((box) => [box.scrollWidth, box.clientWidth]);
-  assert.ok(widths[0] <= widths[1], `the findings scroll sideways: ${widths}`);
+  const verdicts = page.getByRole('table', { name: 'Итоги проверки' });
+  await verdicts.waitFor({ state: 'visible' });
+  const widths = await verdicts.evaluate((table) => [table.scrollWidth, table.parentElement.clientWidth]);
+  assert.ok(widths[0] <= widths[1], `the verdicts scroll sideways: ${widths}`);
   await close();
 });
 
@@ -522,7 +539,7 @@ test('a report named as a formula is text in the page\'s grade sheet, as in the 
   await page.getByLabel('Отчёты', { exact: true }).setInputFiles(names.map((name) => join(folder, name)));
   await page.getByRole('textbox', { name: 'Обязательные протоколы' }).fill('');
   await button(page, 'Проверить').click();
-  await page.getByLabel('Результат проверки').waitFor({ state: 'visible' });
+  await page.getByRole('table', { name: 'Итоги проверки' }).waitFor({ state: 'visible' });
   const sheet = await downloaded(page, () => button(page, 'Скачать ведомость CSV').click());
   assert.deepEqual(sheet.bytes, cryptolab(['--check', '--csv', ...names], folder));
   assert.match(sheet.bytes.toString(), /^"'=1\+2\.txt",/m);
