@@ -1,5 +1,7 @@
 #include "Blocks.h"
 
+#include "Align.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlikeShapes.h"
 #include "ReportLines.h"
 #include "Templates.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Align.h"
 #include "Lines.h"
 #include "commands/Commands.h"
 #include "pubkey/Generator.h"

@@ -1,7 +1,7 @@
 #include "Arguments.h"
 
 #include "Workbook.h"
-#include "check/Moodle.h"
+#include "grading/Moodle.h"
 #include "check/ReportText.h"
 #include "documents/Archive.h"
 #include "documents/Document.h"

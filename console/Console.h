@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Arguments.h"
-#include "check/Grading.h"
+#include "grading/Grading.h"
 #include "commands/Commands.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "Arguments.h"
 #include "Console.h"
 #include "Output.h"
-#include "check/Grading.h"
-#include "check/Moodle.h"
+#include "grading/Grading.h"
+#include "grading/Moodle.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "ConsoleRun.h"
 
 #include "check/ReportText.h"
-#include "check/Worksheet.h"
+#include "grading/Worksheet.h"
 #include "documents/Archive.h"
 #include "documents/Document.h"
 #include "text/Quoted.h"

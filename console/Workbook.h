@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/Grading.h"
+#include "grading/Grading.h"
 
 #include <string>
 

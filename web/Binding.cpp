@@ -2,9 +2,9 @@
 // the program, the log's text for Windows, the check of reports and the key
 // table. Each function takes and gives plain JavaScript values.
 
-#include "check/Grading.h"
-#include "check/Moodle.h"
-#include "check/KeyTable.h"
+#include "grading/Grading.h"
+#include "grading/Moodle.h"
+#include "commands/KeyTable.h"
 #include "check/ReportText.h"
 #include "commands/Commands.h"
 #include "documents/Archive.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Csv.h"
+#include "text/Csv.h"
 
 #include <cstddef>
 #include <cstdint>

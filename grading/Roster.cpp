@@ -1,7 +1,7 @@
 #include "Roster.h"
 
-#include "Csv.h"
-#include "ReportText.h"
+#include "text/Csv.h"
+#include "check/ReportText.h"
 #include "documents/Document.h"
 #include "commands/Commands.h"
 #include "text/CaseFolding.h"

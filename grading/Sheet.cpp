@@ -1,6 +1,6 @@
 #include "Sheet.h"
 
-#include "Csv.h"
+#include "text/Csv.h"
 #include "Grading.h"
 #include "log/Log.h"
 #include "text/Translate.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/Commands.h"
+#include "Commands.h"
 
 #include <cstdint>
 #include <span>

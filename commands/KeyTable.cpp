@@ -1,6 +1,6 @@
 #include "KeyTable.h"
 
-#include "Csv.h"
+#include "text/Csv.h"
 
 #include "des/Des.h"
 #include "log/Logs.h"

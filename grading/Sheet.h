@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Check.h"
+#include "check/Check.h"
 #include "Roster.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "Grading.h"
 
-#include "Csv.h"
-#include "ReportText.h"
+#include "text/Csv.h"
+#include "check/ReportText.h"
 #include "log/Log.h"
 #include "text/CaseFolding.h"
 #include "text/Normalize.h"
