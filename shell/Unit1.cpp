@@ -65,10 +65,10 @@ std::optional<TForm1::SaveTarget> askWithFileDialog(QWidget *parent, const QStri
 
 TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *parent)
     : QWidget(parent),
-      Button1(new CommandButton(fromUtf8(commands[0].caption), this)),
+      Button1(new CommandButton(fromUtf8(commands[Button1Command].caption), this)),
       Memo1(new Memo(this)),
-      Button2(new CommandButton(fromUtf8(commands[1].caption), this)),
-      Button3(new CommandButton(fromUtf8(commands[2].caption), this)),
+      Button2(new CommandButton(fromUtf8(commands[Button2Command].caption), this)),
+      Button3(new CommandButton(fromUtf8(commands[Button3Command].caption), this)),
       memoLog_(Memo1),
       generator_(generator),
       commands_(commands),
@@ -110,9 +110,9 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
     setTabOrder(Button2, Button3);
     Button1->setFocus();
 
-    connect(Button1, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button1Click, Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button2Click, Button2); });
-    connect(Button3, &QPushButton::clicked, this, [this] { dispatch(&TForm1::Button3Click, Button3); });
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
 
     // The window's action, so that Ctrl+S works wherever the focus is.
     auto *save = new QAction(QStringLiteral("Сохранить протокол…"), this);
@@ -131,14 +131,14 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
     Memo1->addContextMenuAction(explanations_);
 }
 
-void TForm1::Button1Click(QObject *)
+void TForm1::Button1Click()
 {
-    runCommand(0);
+    runCommand(Button1Command);
 }
 
-void TForm1::Button2Click(QObject *)
+void TForm1::Button2Click()
 {
-    runCommand(1);
+    runCommand(Button2Command);
 }
 
 void TForm1::LOG(const std::string &s)
@@ -156,9 +156,9 @@ std::int32_t TForm1::Evklid(std::int32_t a, std::int32_t b) const
     return ::Evklid(a, b);
 }
 
-void TForm1::Button3Click(QObject *)
+void TForm1::Button3Click()
 {
-    runCommand(2);
+    runCommand(Button3Command);
 }
 
 void TForm1::setVariant(std::int32_t variant)
@@ -224,16 +224,11 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 void TForm1::runCommand(std::size_t index)
 {
-    ::runCommand(commands_[index], memoLog_, generator_, variant_, explanations_->isChecked());
-}
-
-void TForm1::dispatch(Handler handler, QObject *sender)
-{
     std::optional<std::string> error;
     {
         const MemoLog::Batch batch(memoLog_);
         try {
-            (this->*handler)(sender);
+            ::runCommand(commands_[index], memoLog_, generator_, variant_, explanations_->isChecked());
         } catch (const std::exception &exception) {
             error = exception.what();
         } catch (...) {

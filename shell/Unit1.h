@@ -34,12 +34,13 @@ public:
     explicit TForm1(Generator &generator, const CommandTable &commands = programCommands(),
                     QWidget *parent = nullptr);
 
-    void Button1Click(QObject *Sender);
-    void Button2Click(QObject *Sender);
+    // Each button's click: its command of the table.
+    void Button1Click();
+    void Button2Click();
     void LOG(const std::string &s);
     std::uint32_t NOD(std::uint32_t a, std::uint32_t b) const;
     std::int32_t Evklid(std::int32_t a, std::int32_t b) const;
-    void Button3Click(QObject *Sender);
+    void Button3Click();
 
     // Works the examples for variant instead of the student's, and names it
     // in the title.
@@ -68,12 +69,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    using Handler = void (TForm1::*)(QObject *);
+    // The command of the table each button runs, by its place.
+    enum : std::size_t { Button1Command, Button2Command, Button3Command };
 
-    // The one place where clicks are dispatched and errors caught.
-    void dispatch(Handler handler, QObject *sender);
-    void reportError(const std::string &message);
+    // Runs a command of the table, its lines appended as one batch; the one
+    // place where a click's error is caught, and reported after the lines
+    // before it.
     void runCommand(std::size_t index);
+    void reportError(const std::string &message);
 
     CommandButton *Button1;
     Memo *Memo1;
