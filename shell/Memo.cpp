@@ -41,3 +41,20 @@ void Memo::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
+
+bool isRedo(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::Redo)
+           || (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier);
+}
+
+void Memo::keyPressEvent(QKeyEvent *event)
+{
+    // The box's own keys redo by the platform's binding only.
+    if (isRedo(event) && !event->matches(QKeySequence::Redo)) {
+        redo();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 class QAction;
@@ -11,6 +12,10 @@ class QAction;
 // crashes, taking the user's log with it. This box asks for the selection's
 // text first and pastes it at the click only when there is some.
 // The box's context menu is Qt's own, with the window's actions above it.
+// Whether a key redoes: the platform's keys (Ctrl+Shift+Z under X11) and
+// Ctrl+Y everywhere, as Windows has it and students type it.
+bool isRedo(const QKeyEvent *event);
+
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 
@@ -22,6 +27,7 @@ public:
     void addContextMenuAction(QAction *action);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

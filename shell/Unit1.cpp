@@ -216,7 +216,7 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Undo))
         Memo1->undo();
-    else if (event->matches(QKeySequence::Redo))
+    else if (isRedo(event))
         Memo1->redo();
     else
         QWidget::keyPressEvent(event);

@@ -196,6 +196,17 @@ expect_log "Ctrl+Z with the focus on a button" --variant 97 des
 xdotool key Tab ctrl+shift+z
 sleep 0.3
 expect_log "variant 97" --variant 97 des rsa
+# Ctrl+Y redoes as well, in the log and on a button, as on Windows.
+xdotool key --clearmodifiers ctrl+z
+sleep 0.3
+xdotool key --clearmodifiers ctrl+y
+sleep 0.3
+expect_log "Ctrl+Y on a button" --variant 97 des rsa
+xdotool key --clearmodifiers shift+Tab shift+Tab ctrl+z
+sleep 0.3
+xdotool key --clearmodifiers ctrl+y
+sleep 0.3
+expect_log "Ctrl+Y in the log" --variant 97 des rsa
 
 # save COMMAND...: Ctrl+S, then COMMAND in the dialog, which must close.
 save() {
