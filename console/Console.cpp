@@ -216,26 +216,55 @@ void writeTable(const ConsoleRequest &request, const ConsoleStreams &streams, Ou
     writeKeyTable(log, variantsOf(request), request.csv);
 }
 
+// The bytes of the last run of a command that drew nothing: the same
+// command, variant and generator's state print the same lines again, which
+// are written as they were rather than worked and formatted anew (a DES
+// protocol is the same at every click).
+struct RepeatedRun {
+    const Command *command = nullptr;
+    std::int32_t variant = 0;
+    std::uint32_t state = 0;
+    std::string bytes;
+
+    bool repeats(const Command *c, std::int32_t v, std::uint32_t s) const
+    {
+        return command == c && variant == v && state == s;
+    }
+};
+
 // The commands for each variant asked for, each variant from a fresh start.
 ConsoleStatus runCommands(const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
 {
     ConsoleStatus status = ConsoleStatus::Done;
     StreamLog log(out, request.windows1251, request.crlf);
     const bool headed = request.variantCount() > 1;
+    RepeatedRun last;
     for (const VariantRange &range : variantsOf(request)) {
         for (std::int64_t variant = range.first; variant <= range.last; ++variant) {
+            const auto shown = static_cast<std::int32_t>(variant);
             if (headed)
-                log.add(variantHeading(static_cast<std::int32_t>(variant)));
+                log.add(variantHeading(shown));
             Generator generator;
             for (const Command *command : request.commands) {
+                const std::uint32_t before = generator.state();
+                if (last.repeats(command, shown, before)) {
+                    out.write(last.bytes);
+                    continue;
+                }
+                BytesLog run(request.windows1251, request.crlf);
                 try {
-                    runCommand(*command, log, generator, static_cast<std::int32_t>(variant), request.explained);
+                    runCommand(*command, run, generator, shown, request.explained);
                 } catch (const std::exception &error) {
                     // The lines before the error stay; the message follows them.
+                    out.write(run.bytes);
                     out.flush();
                     writeMessage(streams, errorReportText(error.what()));
                     status = ConsoleStatus::Failed;
+                    continue;
                 }
+                out.write(run.bytes);
+                if (generator.state() == before)
+                    last = {command, shown, before, std::move(run.bytes)};
             }
         }
     }

@@ -44,6 +44,12 @@ void Output::fail()
     failed_ = true;
 }
 
+void BytesLog::append(std::string_view line)
+{
+    const std::optional<std::string> converted = windows1251_ ? toWindows1251(line) : std::nullopt;
+    bytes.append(converted ? std::string_view(*converted) : line).append(lineEnd_);
+}
+
 void StreamLog::append(std::string_view line)
 {
     if (windows1251_) {

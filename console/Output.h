@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,20 @@ private:
     std::size_t used_ = 0;
     bool failed_ = false;
     int error_ = 0;
+};
+
+// Keeps every line, converted and terminated as asked, as the bytes an
+// Output would be given.
+class BytesLog final : public Log {
+public:
+    BytesLog(bool windows1251, bool crlf) : windows1251_(windows1251), lineEnd_(crlf ? "\r\n" : "\n") {}
+    std::string bytes;
+
+private:
+    void append(std::string_view line) override;
+
+    bool windows1251_;
+    std::string_view lineEnd_;
 };
 
 // Writes every line, converted and terminated as asked.
