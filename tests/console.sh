@@ -57,6 +57,14 @@ head -1 "$work/cp1251" | cmp -s - <(printf 'P = 601\n') && [ "$(sed -n 1p "$work
 "$cryptolab" rsa elgamal rsa >"$work/a"
 "$cryptolab" rsa elgamal rsa >"$work/b"
 cmp -s "$work/a" "$work/b" && pass || fail "two runs differ"
+# A click repeated prints its protocol again as the first one did, between
+# clicks that draw, in both encodings and with CR LF.
+for options in "" "--encoding cp1251 --crlf"; do
+    "$cryptolab" $options des rsa des des elgamal des >"$work/repeated"
+    { "$cryptolab" $options des; "$cryptolab" $options des rsa | tail -n +110; "$cryptolab" $options des
+      "$cryptolab" $options des; "$cryptolab" $options des rsa elgamal | tail -n +130; "$cryptolab" $options des; } |
+        cmp -s - "$work/repeated" && pass || fail "repeated clicks ($options) differ from their first"
+done
 
 # Answer keys: the window's variant by default, a fresh start and a heading
 # for each variant of a group.
