@@ -10,110 +10,185 @@
 #include <new>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #endif
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
 
 #ifdef CRYPTOLAB_FORK
-// The child's answer on the pipe: the layout flag, then the text and the
-// trouble, each after its length.
-void writeAll(int fd, const void *data, std::size_t size)
+// The documents are read by one child process, forked at the first one and
+// kept for the run: a fork for each document would cost more than reading
+// most of them. The child takes a document at a time over a socket and
+// answers with its text; one that takes it past the time limit, or ends it
+// (a crash, the memory limit), is that document's trouble, and the next
+// document is read by a child forked anew.
+
+// Writes all of data; false when the other end is gone.
+bool sendAll(int fd, const void *data, std::size_t size)
 {
     const char *at = static_cast<const char *>(data);
     while (size > 0) {
-        const ssize_t written = write(fd, at, size);
-        if (written < 0 && errno == EINTR)
+        const ssize_t sent = send(fd, at, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            _exit(3);
-        at += written;
-        size -= static_cast<std::size_t>(written);
+        if (sent <= 0)
+            return false;
+        at += sent;
+        size -= static_cast<std::size_t>(sent);
     }
+    return true;
 }
 
-void writeString(int fd, const std::string &text)
+bool sendString(int fd, std::string_view text)
 {
     const std::uint64_t size = text.size();
-    writeAll(fd, &size, sizeof size);
-    writeAll(fd, text.data(), text.size());
+    return sendAll(fd, &size, sizeof size) && sendAll(fd, text.data(), text.size());
 }
 
-[[noreturn]] void readInChild(int fd, std::string_view bytes, DocumentFormat format, std::size_t largest)
+// Reads size bytes into data before the deadline, if any; false on the
+// end of the stream, an error or the deadline.
+using Clock = std::chrono::steady_clock;
+bool receiveAll(int fd, void *data, std::size_t size, std::optional<Clock::time_point> deadline)
 {
-    rlimit cpu{documentSeconds, documentSeconds + 1};
-    setrlimit(RLIMIT_CPU, &cpu);
+    char *at = static_cast<char *>(data);
+    while (size > 0) {
+        if (deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd ready{fd, POLLIN, 0};
+            const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0)
+                return false;
+        }
+        const ssize_t got = recv(fd, at, size, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool receiveString(int fd, std::string &text, std::optional<Clock::time_point> deadline)
+{
+    std::uint64_t size = 0;
+    if (!receiveAll(fd, &size, sizeof size, deadline))
+        return false;
+    text.resize(size);
+    return receiveAll(fd, text.data(), text.size(), deadline);
+}
+
+// The child: a document at a time, its format and the largest size first,
+// then its bytes; the answer, its layout flag, text and trouble.
+[[noreturn]] void serve(int fd)
+{
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // A sanitizer's shadow memory is data too, and larger than any limit.
     rlimit data{documentMemory, documentMemory};
     setrlimit(RLIMIT_DATA, &data);
 #endif
-    DocumentText read;
-    try {
-        read = documentText(bytes, format, largest);
-    } catch (const std::bad_alloc &) {
-        read = {{}, tr("is too large for the memory a document may take"), false};
-    }
-    const char layout = read.pageLayout ? 1 : 0;
-    writeAll(fd, &layout, 1);
-    writeString(fd, read.text);
-    writeString(fd, read.trouble);
-    _exit(0);
-}
-
-// Reads the child's answer until it is whole or the wall-clock limit
-// passes; whether it is whole.
-bool readAnswer(int fd, std::string &answer)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2 * documentSeconds);
-    char piece[64 * 1024];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = poll(&ready, 1, static_cast<int>(left.count()));
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
-            return false;
-        const ssize_t got = read(fd, piece, sizeof piece);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        answer.append(piece, static_cast<std::size_t>(got));
+        char format = 0;
+        std::uint64_t largest = 0;
+        std::string bytes;
+        if (!receiveAll(fd, &format, 1, std::nullopt) || !receiveAll(fd, &largest, sizeof largest, std::nullopt)
+            || !receiveString(fd, bytes, std::nullopt))
+            _exit(0);
+        DocumentText read;
+        try {
+            read = documentText(bytes, static_cast<DocumentFormat>(format), largest);
+        } catch (const std::bad_alloc &) {
+            read = {{}, tr("is too large for the memory a document may take"), false};
+        }
+        bytes = {};
+        const char layout = read.pageLayout ? 1 : 0;
+        if (!sendAll(fd, &layout, 1) || !sendString(fd, read.text) || !sendString(fd, read.trouble))
+            _exit(0);
     }
 }
 
-// The answer taken apart; false when it is not whole.
-bool parseAnswer(std::string_view answer, DocumentText &read)
-{
-    if (answer.empty())
-        return false;
-    read.pageLayout = answer[0] != 0;
-    answer.remove_prefix(1);
-    for (std::string *part : {&read.text, &read.trouble}) {
-        std::uint64_t size = 0;
-        if (answer.size() < sizeof size)
-            return false;
-        std::memcpy(&size, answer.data(), sizeof size);
-        answer.remove_prefix(sizeof size);
-        if (answer.size() < size)
-            return false;
-        part->assign(answer.substr(0, size));
-        answer.remove_prefix(size);
+class Reader {
+public:
+    ~Reader() { stop(); }
+
+    // The document's text, or why there is none; nothing when no child
+    // could be started.
+    std::optional<DocumentText> read(std::string_view bytes, DocumentFormat format, std::size_t largest)
+    {
+        if (!running() && !start())
+            return std::nullopt;
+        const char code = static_cast<char>(format);
+        const std::uint64_t most = largest;
+        if (!sendAll(fd_, &code, 1) || !sendAll(fd_, &most, sizeof most) || !sendString(fd_, bytes)) {
+            stop();
+            return DocumentText{{}, documentTrouble::readerFailed(), format == DocumentFormat::Pdf};
+        }
+        // From the document given: the time it takes to read it.
+        const auto deadline = Clock::now() + std::chrono::seconds(documentSeconds);
+        DocumentText read;
+        char layout = 0;
+        if (receiveAll(fd_, &layout, 1, deadline) && receiveString(fd_, read.text, deadline)
+            && receiveString(fd_, read.trouble, deadline)) {
+            read.pageLayout = layout != 0;
+            return read;
+        }
+        const bool slow = Clock::now() >= deadline;
+        stop();
+        return DocumentText{{}, slow ? documentTrouble::tooSlow() : documentTrouble::readerFailed(),
+                            format == DocumentFormat::Pdf};
     }
-    return answer.empty();
-}
+
+private:
+    bool running() const { return child_ > 0; }
+
+    bool start()
+    {
+        int fds[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+            return false;
+        const pid_t child = fork();
+        if (child < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return false;
+        }
+        if (child == 0) {
+            close(fds[0]);
+            serve(fds[1]);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
+        child_ = child;
+        return true;
+    }
+
+    void stop()
+    {
+        if (!running())
+            return;
+        close(fd_);
+        kill(child_, SIGKILL);
+        while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        fd_ = -1;
+        child_ = 0;
+    }
+
+    int fd_ = -1;
+    pid_t child_ = 0;
+};
 #endif
 
 } // namespace
@@ -135,34 +210,12 @@ std::string readerFailed()
 DocumentText containedDocumentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
 {
 #ifdef CRYPTOLAB_FORK
-    int fds[2];
-    if (pipe(fds) != 0)
-        return documentText(bytes, format, largest);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return documentText(bytes, format, largest);
-    }
-    if (child == 0) {
-        close(fds[0]);
-        readInChild(fds[1], bytes, format, largest);
-    }
-    close(fds[1]);
-    std::string answer;
-    const bool whole = readAnswer(fds[0], answer);
-    close(fds[0]);
-    if (!whole)
-        kill(child, SIGKILL);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    DocumentText read;
-    if (whole && WIFEXITED(status) && WEXITSTATUS(status) == 0 && parseAnswer(answer, read))
-        return read;
-    const bool slow = !whole || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
-    return {{}, slow ? documentTrouble::tooSlow() : documentTrouble::readerFailed(), format == DocumentFormat::Pdf};
-#else
-    return documentText(bytes, format, largest);
+    // Readied before the child is forked, it inherits what every document
+    // would set up again.
+    prepareDocumentReading(format);
+    static Reader reader;
+    if (std::optional<DocumentText> read = reader.read(bytes, format, largest))
+        return *std::move(read);
 #endif
+    return documentText(bytes, format, largest);
 }

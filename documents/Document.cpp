@@ -155,6 +155,16 @@ std::string tooMuchText(std::size_t largest)
 
 } // namespace documentTrouble
 
+void prepareDocumentReading(DocumentFormat format)
+{
+#ifdef CRYPTOLAB_PDF
+    if (format == DocumentFormat::Pdf)
+        preparePdfReading();
+#else
+    (void)format;
+#endif
+}
+
 DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
 {
     switch (format) {

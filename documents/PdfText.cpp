@@ -12,10 +12,46 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <iterator>
 #include <memory>
+
+namespace {
+
+// The smallest whole PDF: a catalog and an empty page tree.
+std::string emptyPdf()
+{
+    std::string pdf = "%PDF-1.4\n";
+    const std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
+    std::string offsets;
+    for (std::size_t k = 0; k < std::size(objects); ++k) {
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "%010zu 00000 n \n", pdf.size());
+        offsets += offset;
+        pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 3\n0000000000 65535 f \n" + offsets + "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n"
+           + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+void preparePdfReading()
+{
+    // poppler builds its global parameters (the fonts' configuration among
+    // them) for each document and lets them go with the last one: one
+    // document kept open keeps them for the run, and for every process
+    // forked to read a PDF after this.
+    static const std::string bytes = emptyPdf();
+    static const std::unique_ptr<poppler::document> kept(
+        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+}
 
 DocumentText pdfText(std::string_view bytes, std::size_t largest)
 {
+    preparePdfReading();
     // poppler's complaints about a damaged file would go to standard error
     // between the findings; the trouble says it once.
     poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr);
