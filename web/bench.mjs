@@ -56,7 +56,7 @@ const clicks = await page.evaluate((runs) => {
   for (let r = 0; r < runs; ++r) {
     const session = new window.cryptolab.Session();
     const start = performance.now();
-    for (let k = 0; k < 1000; ++k) session.run(0, 104);
+    for (let k = 0; k < 1000; ++k) session.run(0, 104, false);
     times.push(performance.now() - start);
     session.delete();
   }
