@@ -35,13 +35,13 @@ DocumentFormat documentFormat(std::string_view start)
 }
 
 // What this build reads: the page reads .docx and .odt with the browser's
-// help, and no PDF.
+// help, and PDF with pdf.js.
 #if defined(CRYPTOLAB_OFFICE) || defined(__EMSCRIPTEN__)
 constexpr bool officeRead = true;
 #else
 constexpr bool officeRead = false;
 #endif
-#ifdef CRYPTOLAB_PDF
+#if defined(CRYPTOLAB_PDF) || defined(__EMSCRIPTEN__)
 constexpr bool pdfRead = true;
 #else
 constexpr bool pdfRead = false;
@@ -100,9 +100,19 @@ std::string notRead()
               "save the report as text, or check it in the page cryptolab.html");
 }
 
-std::string pdfNotRead()
+std::string pdfDamaged()
 {
-    return tr("is a PDF, which the page does not read: check it with the console, cryptolab --check");
+    return tr("is a damaged PDF file: it cannot be read");
+}
+
+std::string pdfProtected()
+{
+    return tr("is a PDF protected with a password: save it without one");
+}
+
+std::string pdfWithoutText()
+{
+    return tr("is a PDF without text, only pictures of pages (a scan?): the report must be text");
 }
 
 std::string tooDeepForPage()

@@ -64,7 +64,9 @@ namespace documentTrouble {
 std::string notText();                 // neither text nor a document read
 std::string oldOrProtected();          // Word 97-2003, or protected by Office
 std::string notRead();                 // a format this build does not read
-std::string pdfNotRead();              // a PDF in the page
+std::string pdfDamaged();
+std::string pdfProtected();
+std::string pdfWithoutText();          // a scan
 std::string tooDeepForPage();          // elements nested past the browser's parser, in the page
 std::string damagedArchive();
 std::string damagedPart(std::string_view part, std::size_t line);

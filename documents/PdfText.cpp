@@ -60,9 +60,9 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest)
     const std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
     if (!document)
-        return {{}, tr("is a damaged PDF file: it cannot be read"), true};
+        return {{}, documentTrouble::pdfDamaged(), true};
     if (document->is_locked())
-        return {{}, tr("is a PDF protected with a password: save it without one"), true};
+        return {{}, documentTrouble::pdfProtected(), true};
 
     std::vector<std::vector<TextLine>> pages;
     std::size_t size = 0;
@@ -86,6 +86,6 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest)
         pages.push_back(linesOfPage(placed));
     }
     if (!anyWord)
-        return {{}, tr("is a PDF without text, only pictures of pages (a scan?): the report must be text"), true};
+        return {{}, documentTrouble::pdfWithoutText(), true};
     return {textOfPages(std::move(pages)), {}, true};
 }

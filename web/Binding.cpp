@@ -9,6 +9,7 @@
 #include "commands/Commands.h"
 #include "documents/Archive.h"
 #include "documents/Document.h"
+#include "documents/Layout.h"
 #include "documents/OfficeXml.h"
 #include "log/Log.h"
 #include "pubkey/Generator.h"
@@ -160,7 +161,9 @@ std::vector<SubmittedFile> submittedFiles(const val &files)
         const val stored = file["stored"];
         submitted.push_back({file["name"].as<std::string>(), bytesOf(file["bytes"]),
                              given.isUndefined() || given.isNull() ? std::string() : given.as<std::string>(),
-                             file["document"].isTrue() ? ReportSource::Document : ReportSource::Text,
+                             file["layout"].isTrue()     ? ReportSource::PageLayout
+                             : file["document"].isTrue() ? ReportSource::Document
+                                                         : ReportSource::Text,
                              stored.isNumber() ? static_cast<std::int64_t>(stored.as<double>()) : 0});
     }
     return submitted;
@@ -370,11 +373,38 @@ private:
     OfficeBody body_;
 };
 
+// A PDF's text from the words pdf.js found on its pages, each page an
+// array of {left, right, top, bottom, text} in points from the page's top
+// left: made lines by the layout rule the console's reader uses, the
+// headers and footers left out. As UTF-8 bytes, or null past the most text
+// a document gives.
+val pdfTextOfPages(const val &pages)
+{
+    std::vector<std::vector<TextLine>> lines;
+    std::size_t size = 0;
+    for (unsigned p = 0; p < pages["length"].as<unsigned>(); ++p) {
+        const val words = pages[p];
+        PlacedPage page;
+        for (unsigned w = 0; w < words["length"].as<unsigned>(); ++w) {
+            const val word = words[w];
+            page.words.push_back({word["left"].as<double>(), word["right"].as<double>(), word["top"].as<double>(),
+                                  word["bottom"].as<double>(), word["text"].as<std::string>()});
+            size += page.words.back().text.size() + 1;
+        }
+        if (size > largestDocumentText)
+            return val::null();
+        lines.push_back(linesOfPage(page));
+    }
+    return uint8Array(textOfPages(std::move(lines)));
+}
+
 val documentTroubles()
 {
     val troubles = val::object();
     troubles.set("oldOrProtected", documentTrouble::oldOrProtected());
-    troubles.set("pdfNotRead", documentTrouble::pdfNotRead());
+    troubles.set("pdfDamaged", documentTrouble::pdfDamaged());
+    troubles.set("pdfProtected", documentTrouble::pdfProtected());
+    troubles.set("pdfWithoutText", documentTrouble::pdfWithoutText());
     troubles.set("tooDeepForPage", documentTrouble::tooDeepForPage());
     troubles.set("damagedArchive", documentTrouble::damagedArchive());
     troubles.set("encrypted", documentTrouble::encrypted());
@@ -425,6 +455,7 @@ EMSCRIPTEN_BINDINGS(cryptolab)
     emscripten::function("tooLargeTrouble", &tooLargeTrouble);
     emscripten::function("documentFormat", &formatOf);
     emscripten::function("documentTroubles", &documentTroubles);
+    emscripten::function("pdfTextOfPages", &pdfTextOfPages);
     emscripten::function("damagedPart", +[](const std::string &part, double line) {
         return documentTrouble::damagedPart(part, static_cast<std::size_t>(line));
     });

@@ -355,7 +355,7 @@ function start(lab) {
   async function reportOf(name, bytes) {
     const report = await officeDocuments.report(lab, bytes);
     return report.trouble ? { name, bytes: new Uint8Array(0), trouble: report.trouble }
-      : { name, bytes: report.bytes, document: report.document };
+      : { name, bytes: report.bytes, document: report.document, layout: report.layout === true };
   }
 
   async function readReport(file) {

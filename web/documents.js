@@ -2,7 +2,8 @@
 // Moodle's zip of the students' files. The page unpacks the entries it needs
 // with the browser's DecompressionStream, parses
 // it with DOMParser and walks it into the library's DocumentBody, which makes
-// the lines by the same rule as the console. A PDF is not read here.
+// the lines by the same rule as the console. A PDF is read with pdf.js, its
+// words made lines by the library's layout rule, as the console's are.
 'use strict';
 
 const officeDocuments = (() => {
@@ -205,10 +206,79 @@ const officeDocuments = (() => {
     const format = lab.documentFormat(bytes.subarray(0, 1024));
     if (format === 'text') return { bytes, document: false };
     const troubles = lab.documentTroubles();
-    if (format === 'pdf') return { trouble: troubles.pdfNotRead };
+    if (format === 'pdf') return pdfText(lab, bytes, troubles);
     if (format === 'ole') return { trouble: troubles.oldOrProtected };
     const read = await text(lab, bytes, format);
     return read.trouble ? read : { bytes: read.bytes, document: true };
+  }
+
+  // Mozilla's pdf.js, carried as text in the page and made a module the
+  // first time a PDF is read: a student who never meets one never pays for
+  // it.
+  let pdfjsLoading = null;
+  function pdfjs() {
+    const moduleOf = (id) => URL.createObjectURL(new Blob([document.getElementById(id).textContent],
+                                                          { type: 'text/javascript' }));
+    pdfjsLoading ??= import(moduleOf('pdfjs-source')).then((lib) => {
+      lib.GlobalWorkerOptions.workerSrc = moduleOf('pdfjs-worker-source');
+      return lib;
+    });
+    return pdfjsLoading;
+  }
+
+  // The words of a pdf.js text item, each with its box: an item may hold a
+  // line's words and the blanks between them, its characters as wide as the
+  // item's width shares out.
+  function wordsOf(item, pageTop) {
+    const characters = [...item.str];
+    const width = item.width / characters.length;
+    const left = item.transform[4];
+    const bottom = pageTop - item.transform[5];
+    const top = bottom - (item.height || Math.abs(item.transform[3]));
+    const words = [];
+    for (let k = 0; k < characters.length;) {
+      while (k < characters.length && /\s/.test(characters[k])) ++k;
+      let end = k;
+      while (end < characters.length && !/\s/.test(characters[end])) ++end;
+      if (end > k) {
+        words.push({ left: left + width * k, right: left + width * end, top, bottom,
+                     text: characters.slice(k, end).join('') });
+      }
+      k = end;
+    }
+    return words;
+  }
+
+  // A PDF's text as the console's reader makes it: the words of each page
+  // put into lines by the library's layout rule.
+  async function pdfText(lab, bytes, troubles) {
+    const lib = await pdfjs();
+    let pdf;
+    try {
+      pdf = await lib.getDocument({ data: bytes.slice(), isEvalSupported: false, disableFontFace: true,
+                                    useSystemFonts: false, verbosity: 0 }).promise;
+    } catch (error) {
+      return { trouble: error?.name === 'PasswordException' ? troubles.pdfProtected : troubles.pdfDamaged };
+    }
+    try {
+      const pages = [];
+      let anyWord = false;
+      for (let number = 1; number <= pdf.numPages; ++number) {
+        const page = await pdf.getPage(number);
+        const { items } = await page.getTextContent();
+        const words = items.filter((item) => item.str).flatMap((item) => wordsOf(item, page.view[3]));
+        anyWord ||= words.length > 0;
+        pages.push(words);
+        page.cleanup();
+      }
+      if (!anyWord) return { trouble: troubles.pdfWithoutText };
+      const text = lab.pdfTextOfPages(pages);
+      return text === null ? { trouble: troubles.tooMuchDocumentText } : { bytes: text, document: true, layout: true };
+    } catch {
+      return { trouble: troubles.pdfDamaged };
+    } finally {
+      await pdf.destroy();
+    }
   }
 
   // The files of a zip archive that is no document (Moodle's submissions),

@@ -1,16 +1,14 @@
 #!/usr/bin/env python3
-# course.py CRYPTOLAB DOCUMENTS OUT [--no-pdf]: a small course's files as Moodle gives
+# course.py CRYPTOLAB DOCUMENTS OUT: a small course's files as Moodle gives
 # them, into OUT: the assignment's "Download submissions" zip in folders
 # (the default) and without (flat.zip), the folders unpacked, the grading
 # worksheet as an English site writes it (a byte-order mark, commas,
 # fputcsv's quotes, LF, "Participant N", "10.00") and as a Russian site's
 # saved again by a Russian spreadsheet (semicolons, CR LF, "Участник N",
-# "10,00"), and a roster of variants by name. With --no-pdf the PDFs are
-# .docx and .odt, for the page, which reads no PDF.
+# "10,00"), and a roster of variants by name.
 import os, subprocess, sys, zipfile
 
 cryptolab, documents, out = sys.argv[1:4]
-pdf = '--no-pdf' not in sys.argv[4:]
 os.makedirs(out, exist_ok=True)
 
 def document(name):
@@ -22,14 +20,13 @@ log106 = 'Вариант 106\n'.encode() + subprocess.run([cryptolab, '--variant
 students = [
     (101, 'Иван Иванов', [('ЛР2 Иванов.docx', document('report-right.docx'))], True),
     (102, 'Пётр Петров', [('ЛР2.odt', document('report-digit.odt'))], True),
-    (103, 'Анна Смирнова', [('отчёт.pdf', document('report-no-elgamal.pdf')) if pdf else
-                            ('отчёт.docx', document('report-no-elgamal.docx'))], True),
+    (103, 'Анна Смирнова', [('отчёт.pdf', document('report-no-elgamal.pdf'))], True),
     (104, 'Олег Козлов', [('ЛР2.txt', log106), ('фото.jpg', b'\xff\xd8\xff\xe0\0\x10JFIF\0')], True),
     (105, 'Мария Орлова', [], True),
     (106, 'Денис Волков', [('ЛР2.txt', document('log-right.txt'))], False),
 ]
 # In the zip but not on the worksheet (enrolled after it was downloaded).
-late = (107, 'Гость Гостев', [('ЛР2.pdf', document('log-right.pdf')) if pdf else ('ЛР2.odt', document('log-right.odt'))])
+late = (107, 'Гость Гостев', [('ЛР2.pdf', document('log-right.pdf'))])
 
 def write_zip(path, flat):
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as archive:

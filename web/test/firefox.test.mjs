@@ -96,7 +96,7 @@ test('in Firefox, Moodle\'s zip and worksheet give the filled-in worksheet', asy
   const here = new URL('.', import.meta.url).pathname;
   const course = execFileSync('mktemp', ['-d']).toString().trim();
   execFileSync('python3', [resolve(here, '../../tests/moodle/course.py'), resolve(process.env.CRYPTOLAB_CONSOLE),
-                           resolve(here, '../../tests/documents'), course, '--no-pdf']);
+                           resolve(here, '../../tests/documents'), course]);
   const page = await openPage();
   await (await page.$('#moodle-zip')).uploadFile(resolve(course, 'submissions.zip'));
   await (await page.$('#moodle-worksheet')).uploadFile(resolve(course, 'worksheet-en.csv'));
@@ -105,6 +105,8 @@ test('in Firefox, Moodle\'s zip and worksheet give the filled-in worksheet', asy
   const shown = await page.$eval('#moodle-findings', (findings) => findings.textContent);
   assert.match(shown, /^Пётр Петров_102_assignsubmission_file\/ЛР2\.odt:8: .*«M2=239»$/m);
   assert.match(shown, /^worksheet-en\.csv:6: Мария Орлова: работа не сдана$/m);
+  // A PDF read with pdf.js, as the console reads it with poppler.
+  assert.match(shown, /^Анна Смирнова_103_assignsubmission_file\/отчёт\.pdf: нет протокола «Эль-Гаммаля», а он обязателен$/m);
   assert.equal(await page.$eval('#moodle-download', (button) => button.disabled), false);
   await page.close();
   execFileSync('rm', ['-rf', course]);

@@ -551,13 +551,13 @@ test('a report named as a formula is text in the page\'s grade sheet, as in the 
   await close();
 });
 
-test('documents: .docx and .odt read as the console reads them, a damaged one and a PDF each one trouble', async () => {
+test('documents: .docx, .odt and PDF read as the console reads them, damaged and protected ones each one trouble', async () => {
   const documents = resolve(import.meta.dirname ?? new URL('.', import.meta.url).pathname, '../../tests/documents');
   const folder = join(work, 'documents');
   mkdirSync(folder, { recursive: true });
   const names = [];
   for (const kind of ['log-right', 'report-right', 'report-digit', 'report-no-elgamal']) {
-    for (const format of ['docx', 'odt']) {
+    for (const format of ['docx', 'odt', 'pdf']) {
       if (kind === 'log-right' && format === 'odt') continue;
       names.push(`${kind}.${format}`);
       writeFileSync(join(folder, `${kind}.${format}`), readFileSync(join(documents, `${kind}.${format}`)));
@@ -578,12 +578,17 @@ test('documents: .docx and .odt read as the console reads them, a damaged one an
     + 'with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_LZMA) as out:\n'
     + '    [out.writestr(n, src.read(n)) for n in src.namelist()]\n',
   join(documents, 'report-right.docx'), join(folder, 'lzma.docx')]);
-  names.push('cut.docx', 'binary.txt', 'outside.docx', 'lzma.docx');
+  // PDFs the console cannot read either: one with a password, a scan, one cut short.
+  for (const name of ['password.pdf', 'scan.pdf']) writeFileSync(join(folder, name), readFileSync(join(documents, name)));
+  writeFileSync(join(folder, 'cut.pdf'), readFileSync(join(documents, 'report-right.pdf')).subarray(0, 2000));
+  names.push('cut.docx', 'binary.txt', 'outside.docx', 'lzma.docx', 'password.pdf', 'scan.pdf', 'cut.pdf');
   const args = ['--check', '--require', 'des,rsa,elgamal', ...names];
   // The console's listing with its troubles in place, as the page lists them.
-  // The page reads no PDF, and does not name it among the formats it reads.
+  // A PDF's words made lines by the console's own layout rule: the same
+  // findings at the same lines.
   const expected = execFileSync('sh', ['-c', `"${consolePath}" "$@" 2>&1 | sed 's/^cryptolab: //'`, 'sh', ...args],
-                                { cwd: folder, env: russian }).toString().trimEnd().replace('.odt, PDF)', '.odt)');
+                                { cwd: folder, env: russian }).toString().trimEnd();
+  assert.match(expected, /report-digit\.pdf:8: неверная строка/);
   assert.match(expected, /report-digit\.docx:8: неверная строка/);
   assert.match(expected, /cut\.docx: повреждённый документ/);
   assert.match(expected, /lzma\.docx: документ сжат методом LZMA/);
@@ -594,14 +599,6 @@ test('documents: .docx and .odt read as the console reads them, a damaged one an
   await button(page, 'Проверить').click();
   await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
   assert.equal(await page.getByLabel('Результат проверки').textContent(), expected);
-
-  // A PDF: the console reads it, the page names the console.
-  await page.getByLabel('Отчёты', { exact: true }).setInputFiles(join(documents, 'report-right.pdf'));
-  await page.evaluate(() => { document.getElementById('check-message').textContent = ''; });
-  await button(page, 'Проверить').click();
-  await page.waitForFunction(() => document.getElementById('check-message').textContent.includes(': верных — '));
-  assert.match(await page.getByLabel('Результат проверки').textContent(),
-               /^report-right\.pdf: PDF, .*cryptolab --check$/);
 
   // A document nested deeper than the browser's parser goes: the console
   // reads it, the page names the console and does not call it damaged.
@@ -631,7 +628,7 @@ test('Moodle: the zip and the worksheet in, the console\'s filled-in worksheet o
   const here = import.meta.dirname ?? new URL('.', import.meta.url).pathname;
   const course = join(work, 'moodle');
   execFileSync('python3', [resolve(here, '../../tests/moodle/course.py'), consolePath, resolve(here, '../../tests/documents'),
-                           course, '--no-pdf']);
+                           course]);
   const { page, seen, close } = await openPage();
   await page.getByLabel('Список группы', { exact: true }).setInputFiles(join(course, 'roster.csv'));
   await page.getByLabel('Ответы из Moodle').setInputFiles(join(course, 'submissions.zip'));
