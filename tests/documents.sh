@@ -136,4 +136,18 @@ trouble photos.zip 'is a zip archive, not a document of those read \(.docx, .odt
 (cd "$work" && "$cryptolab" --check comment.docx) | grep -q '^comment.docx: variant 105, DES RSA Эль-Гаммаля: right' &&
     pass || fail "a document with a long comment: $(cd "$work" && "$cryptolab" --check comment.docx 2>&1 | tail -2)"
 
+# A log printed by Chromium, with its running header (date, title) and
+# footer (address, "1/3") on every page, and without them: both right.
+if command -v chromium >/dev/null; then
+    { echo '<!DOCTYPE html><meta charset="utf-8"><title>ЛР2</title><pre>'; cat "$documents/log-right.txt"; echo '</pre>'; } \
+        >"$work/printed.html"
+    for header in with without; do
+        flags=()
+        [ "$header" = without ] && flags=(--no-pdf-header-footer)
+        timeout 60 chromium --headless --no-sandbox --disable-gpu "${flags[@]}" --print-to-pdf="$work/printed-$header.pdf" \
+            "file://$work/printed.html" >/dev/null 2>&1
+        (cd "$work" && "$cryptolab" --check "printed-$header.pdf") | grep -q "^printed-$header.pdf: variant 105, DES RSA Эль-Гаммаля: right" &&
+            pass || fail "a log printed by Chromium $header its header and footer: $(cd "$work" && "$cryptolab" --check "printed-$header.pdf" 2>&1 | tail -3)"
+    done
+fi
 finish
