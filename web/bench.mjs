@@ -91,7 +91,45 @@ for (let r = 0; r < runs; ++r) {
 }
 const consoleCheck = median(consoleTimes);
 line('checking 1,000 reports in the page', `${checking.toFixed(1)} ms`, `cryptolab --check: ${consoleCheck.toFixed(1)} ms`,
-     (checking / consoleCheck).toFixed(2), '3');
+     (checking / consoleCheck).toFixed(2), '2');
+
+// 300 reports of every kind a student hands in: a hundred as text, a
+// hundred .docx and a hundred .odt, the documents read as the page reads
+// them (unzipped, parsed), against the console.
+const documentsFolder = resolve(consolePath, '../../tests/documents');
+const mixed = [];
+for (let k = 0; k < 100; ++k) {
+  mixed.push(names[k]);
+  for (const source of ['report-right.docx', 'report-right.odt']) {
+    const name = join(work, `${k}-${source}`);
+    writeFileSync(name, readFileSync(join(documentsFolder, source)));
+    mixed.push(name);
+  }
+}
+const mixedFiles = mixed.map((name) => ({ name, bytes: [...readFileSync(name)] }));
+const mixedChecking = await page.evaluate(async ({ files, runs }) => {
+  const times = [];
+  for (let r = 0; r < runs; ++r) {
+    const start = performance.now();
+    const reports = [];
+    for (const { name, bytes } of files) {
+      const read = await officeDocuments.report(window.cryptolab, new Uint8Array(bytes));
+      reports.push(read.trouble ? { name, bytes: new Uint8Array(0), trouble: read.trouble }
+        : { name, bytes: read.bytes, document: read.document });
+    }
+    window.cryptolab.checkReports(reports, null, [], null, false);
+    times.push(performance.now() - start);
+  }
+  return times.sort((a, b) => a - b)[Math.floor(runs / 2)];
+}, { files: mixedFiles, runs });
+const mixedConsole = [];
+for (let r = 0; r < runs; ++r) {
+  const start = performance.now();
+  try { execFileSync(consolePath, ['--check', ...mixed]); } catch { /* problems are an exit status */ }
+  mixedConsole.push(performance.now() - start);
+}
+line('checking 300 text, .docx and .odt reports', `${mixedChecking.toFixed(1)} ms`,
+     `cryptolab --check: ${median(mixedConsole).toFixed(1)} ms`, (mixedChecking / median(mixedConsole)).toFixed(2), '3');
 // A DES click, from the click to the next frame that shows it, with one
 // protocol in the log and with a thousand: each click lays out only its own
 // lines. And what the log's lines cost: the resident memory of the browser's
@@ -151,4 +189,10 @@ line('a DES click to the next frame, 1,000 in the log', `${atThousand.toFixed(1)
      (atThousand / first).toFixed(2), '2');
 console.log(`${'the log\'s memory per line (the browser\'s RSS)'.padEnd(44)} ${`${perLine.toFixed(0)} B`.padStart(12)}   `
             + '(window_bench above: bytes/line; target 2x of it)');
+await clickPage.evaluate((n) => { const des = document.querySelector('#commands button'); for (let k = 0; k < n; ++k) des.click(); },
+                         10000 - await protocols());
+await clickToFrame();
+const atTenThousand = await clicksAt();
+line('a DES click to the next frame, 10,000 in the log', `${atTenThousand.toFixed(1)} ms`, `with 1: ${first.toFixed(1)} ms`,
+     (atTenThousand / first).toFixed(2), '2');
 await browser.close();
