@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <optional>
 #include <string>
 
 int main(int argc, char **argv)
@@ -28,31 +28,27 @@ int main(int argc, char **argv)
         int tried = 0, wrongVerdicts = 0, located = 0, atLine = 0;
         std::size_t problems = 0;
         for (std::uint32_t seed = 0; tried < perClass && seed < 10U * static_cast<std::uint32_t>(perClass); ++seed) {
-            std::mt19937 random(seed);
-            EditedReport report = randomReport(random);
-            if (!edit.apply(report, random))
+            const std::optional<EditedCheck> edited = checkedEdit(checker, edit, seed);
+            if (!edited)
                 continue;
             ++tried;
-            CheckOptions options;
-            if (report.variantGiven)
-                options.studentVariant = report.variant;
-            const ReportCheck check = checker.check(report.text(), options);
-            const bool right = check.trouble.empty() && check.problems() == 0;
-            wrongVerdicts += right == edit.harmful ? 1 : 0;
+            const ReportCheck &check = edited->check;
+            wrongVerdicts += edited->right() == edit.harmful ? 1 : 0;
             problems += check.problems();
             if (edit.name == shown && edit.harmful && check.problems() > 1) {
-                std::printf("%s\n", report.text().c_str());
+                std::printf("%s\n", edited->report.text().c_str());
                 for (const Finding &finding : check.findings)
                     std::printf("%zu: %s\n", finding.line, finding.text.c_str());
                 return 0;
             }
-            if (!edit.harmful || !report.editedLine)
+            const std::optional<std::size_t> line = edited->report.editedLine;
+            if (!edit.harmful || !line)
                 continue;
             ++located;
             if (check.problems() != 1)
                 continue;
             for (const Finding &finding : check.findings)
-                if (!finding.note && finding.line + 1 >= *report.editedLine && finding.line <= *report.editedLine + 1)
+                if (!finding.note && finding.line + 1 >= *line && finding.line <= *line + 1)
                     ++atLine;
         }
         const double ms =

@@ -4,6 +4,7 @@
 #include "check/ReportText.h"
 #include "documents/Document.h"
 #include "commands/Commands.h"
+#include "text/Blanks.h"
 #include "text/CaseFolding.h"
 #include "text/Normalize.h"
 #include "text/Quoted.h"
@@ -14,15 +15,6 @@
 #include <variant>
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // A path's folders and file, as a roster and a command line spell the same
 // file in several ways: "./g2/ivanov.txt", "g2//ivanov.txt", "g2\\ivanov.txt".

@@ -1,5 +1,6 @@
 #include "Worksheet.h"
 
+#include "text/Blanks.h"
 #include "text/CaseFolding.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
@@ -14,15 +15,6 @@
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Whether a text holds a letter of the Russian alphabet (UTF-8 D0 or D1
 // lead bytes).

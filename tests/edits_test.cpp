@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,30 +48,24 @@ TEST(Edits, HarmfulNeverRightHarmlessNeverWrong)
         int tried = 0, failed = 0;
         std::string example;
         for (std::uint32_t seed = 0; tried < reportsPerClass && seed < 10 * reportsPerClass; ++seed) {
-            std::mt19937 random(seed);
-            EditedReport report = randomReport(random);
-            const std::vector<std::string> original = report.lines;
-            if (!edit.apply(report, random))
+            const std::optional<EditedCheck> edited = checkedEdit(checker, edit, seed);
+            if (!edited)
                 continue;
             ++tried;
-            CheckOptions options;
-            if (report.variantGiven)
-                options.studentVariant = report.variant;
-            const ReportCheck check = checker.check(report.text(), options);
-            const bool right = check.trouble.empty() && check.problems() == 0;
-            if (right == edit.harmful) {
-                ++failed;
-                // The first report of each class that fails, as a file to check by hand.
-                if (const char *dump = std::getenv("CRYPTOLAB_EDITS_DUMP"); example.empty() && dump)
-                    std::ofstream(std::string(dump) + "/" + std::string(edit.name) + ".txt", std::ios::binary) << report.text();
-                if (example.empty()) {
-                    example = "seed " + std::to_string(seed) + (report.variantGiven ? ", the variant given" : "")
-                              + ", the edit:\n" + difference(original, report.lines) + "findings:\n";
-                    for (const Finding &finding : check.findings)
-                        example += std::to_string(finding.line) + ": " + finding.text + "\n";
-                    example += check.trouble;
-                }
-            }
+            if (edited->right() != edit.harmful)
+                continue;
+            ++failed;
+            if (!example.empty())
+                continue;
+            // The first report of each class that fails, as a file to check by hand.
+            if (const char *dump = std::getenv("CRYPTOLAB_EDITS_DUMP"))
+                std::ofstream(std::string(dump) + "/" + std::string(edit.name) + ".txt", std::ios::binary)
+                    << edited->report.text();
+            example = "seed " + std::to_string(seed) + (edited->report.variantGiven ? ", the variant given" : "")
+                      + ", the edit:\n" + difference(edited->original, edited->report.lines) + "findings:\n";
+            for (const Finding &finding : edited->check.findings)
+                example += std::to_string(finding.line) + ": " + finding.text + "\n";
+            example += edited->check.trouble;
         }
         EXPECT_GT(tried, reportsPerClass / 2) << edit.name;
         EXPECT_EQ(failed, 0) << edit.name << (edit.harmful ? ": called right" : ": called wrong") << ", first "

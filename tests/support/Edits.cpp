@@ -613,3 +613,17 @@ const std::vector<EditClass> &editClasses()
     };
     return classes;
 }
+
+std::optional<EditedCheck> checkedEdit(const ReportChecker &checker, const EditClass &edit, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    EditedCheck checked{randomReport(random), {}, {}};
+    checked.original = checked.report.lines;
+    if (!edit.apply(checked.report, random))
+        return std::nullopt;
+    CheckOptions options;
+    if (checked.report.variantGiven)
+        options.studentVariant = checked.report.variant;
+    checked.check = checker.check(checked.report.text(), options);
+    return checked;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/Check.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,3 +47,15 @@ struct EditClass {
 };
 
 const std::vector<EditClass> &editClasses();
+
+// The report of a seed, edited by a class and checked (the student's
+// variant given, or read from the title, as the report says); nothing
+// where the edit finds nothing to apply to.
+struct EditedCheck {
+    EditedReport report;
+    std::vector<std::string> original; // the lines before the edit
+    ReportCheck check;
+
+    bool right() const { return check.trouble.empty() && check.problems() == 0; }
+};
+std::optional<EditedCheck> checkedEdit(const ReportChecker &checker, const EditClass &edit, std::uint32_t seed);
