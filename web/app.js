@@ -81,12 +81,31 @@ function start(lab) {
   // the log, after a line break) is the browser's, which gives an empty
   // line its height, and no line of its own.
   function textOf(root) {
-    let text = '';
-    const endLine = () => { if (text !== '' && !text.endsWith('\n')) text += '\n'; };
+    // Pieces joined once at the end, and whether the text so far ends with
+    // a line break kept apart: asking a long text that (or appending to it
+    // piece by piece) flattens it each time, which made saving a log of
+    // 2,000 protocols take 16 s.
+    const pieces = [];
+    let endsWithBreak = true; // nothing yet, which needs no line end either
+    let empty = true;
+    const add = (piece) => {
+      if (piece === '') return;
+      pieces.push(piece);
+      endsWithBreak = piece.endsWith('\n');
+      empty = false;
+    };
+    const endLine = () => { if (!empty && !endsWithBreak) add('\n'); };
+    // Whether an element holds no text: its first text node that is not
+    // empty, where the element's whole text would be built.
+    const holdsNoText = (element) => {
+      const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+      for (let text = walker.nextNode(); text; text = walker.nextNode()) if (text.data !== '') return false;
+      return true;
+    };
     const walk = (node) => {
       for (let child = node.firstChild; child; child = child.nextSibling) {
         if (child.nodeType === Node.TEXT_NODE) {
-          text += child.data;
+          add(child.data);
         } else if (child.nodeName === 'BR') {
           // A last <br> is the browser's, to give an empty last line its
           // height: inside a block, or in the log after text that ends
@@ -94,11 +113,11 @@ function start(lab) {
           const previous = child.previousSibling;
           const placeholder = !child.nextSibling
             && (node !== root || (previous?.nodeType === Node.TEXT_NODE && previous.data.endsWith('\n')));
-          if (!placeholder) text += '\n';
+          if (!placeholder) add('\n');
         } else if (child.nodeType === Node.ELEMENT_NODE) {
           endLine();
-          if (child.textContent === '') {
-            if (child.querySelector('br')) text += '\n';
+          if (holdsNoText(child)) {
+            if (child.querySelector('br')) add('\n');
             continue;
           }
           walk(child);
@@ -107,7 +126,7 @@ function start(lab) {
       }
     };
     walk(root);
-    return text;
+    return pieces.join('');
   }
 
   // The log's text, each line ended by a line break, as the window's log
@@ -191,9 +210,30 @@ function start(lab) {
     const step = undone.pop();
     if (!step) return;
     edits = null;
-    if (step.block) log.insertBefore(step.block, step.next?.parentNode === log ? step.next : null);
+    if (step.block) {
+      if (step.next?.isConnected) step.next.before(step.block);
+      else lastChunk().appendChild(step.block);
+    }
     else nativeEdit('redo', step.after);
     done.push(step);
+  }
+
+  // The blocks are kept in chunks of a few dozen at the log's end, each
+  // chunk laid out only while it is on the screen: the browser weighs each
+  // chunk at every frame, and 10,000 blocks weighed one by one cost a click
+  // four times the first; until it is laid out, a chunk takes the height of
+  // its lines and the width of its longest (set with it), so that the log
+  // scrolls sideways to a row's last cell.
+  const blocksInAChunk = 64;
+  function lastChunk() {
+    const last = log.lastElementChild;
+    if (last?.classList.contains('chunk') && last.childElementCount < blocksInAChunk) return last;
+    const chunk = document.createElement('div');
+    chunk.className = 'chunk';
+    chunk.lineCount = 0;
+    chunk.width = 0;
+    log.appendChild(chunk);
+    return chunk;
   }
 
   // A click's lines as a block at the end of the log; an empty line at its
@@ -210,9 +250,14 @@ function start(lab) {
     const lineCount = lines.split('\n').length - 1;
     // The height of its lines until it is laid out (the log's line height),
     // and the width of its longest in the log's fixed-pitch face.
-    block.style.containIntrinsicBlockSize = `auto ${(lineCount * 1.3).toFixed(1)}em`;
-    block.style.minWidth = `${Math.max(...lines.split('\n').map((line) => [...line].length))}ch`;
-    log.appendChild(block);
+    const width = Math.max(...lines.split('\n').map((line) => [...line].length));
+    block.style.minWidth = `${width}ch`;
+    const chunk = lastChunk();
+    chunk.appendChild(block);
+    chunk.lineCount += lineCount;
+    chunk.width = Math.max(chunk.width, width);
+    chunk.style.containIntrinsicBlockSize = `auto ${(chunk.lineCount * 1.3).toFixed(1)}em`;
+    chunk.style.minWidth = `${chunk.width}ch`;
     done.push({ block });
     undone.length = 0;
     edits = null;

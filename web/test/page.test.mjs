@@ -515,7 +515,7 @@ test('on a phone no DES row is split and every verdict can be read', async () =>
   const { page, close } = await openPage({ width: 390, height: 844 });
   await button(page, 'DES').click();
   const rows = await page.evaluate(() => {
-    const body = document.querySelector('#log > div > div');
+    const body = document.querySelector('#log .chunk > div > div');
     const lines = body.textContent.split('\n').length;
     const lineHeight = parseFloat(getComputedStyle(body).lineHeight);
     return { lines, shown: Math.round(body.getBoundingClientRect().height / lineHeight) };
