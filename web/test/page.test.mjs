@@ -217,6 +217,17 @@ test('a save says what it holds: the last click\'s variant, an emptied log as an
   await close();
 });
 
+test('a long log keeps its text across the chunks its blocks are kept in, through undo and redo', async () => {
+  const { page, close } = await openPage();
+  // 200 clicks fill four chunks of 64; 70 taken back cross one back; 5 redone.
+  await page.evaluate(() => { const des = document.querySelector('#commands button'); for (let k = 0; k < 200; ++k) des.click(); });
+  await log(page).click();
+  for (let k = 0; k < 70; ++k) await page.keyboard.press('Control+z');
+  for (let k = 0; k < 5; ++k) await page.keyboard.press('Control+y');
+  assert.equal(await logText(page), cryptolab(Array(135).fill('des')).toString());
+  await close();
+});
+
 test('a click is heard, a refused variant is marked invalid as the console refuses it, Ctrl+Z works on the list', async () => {
   const { page, close } = await openPage();
   await button(page, 'DES').click();
