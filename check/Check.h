@@ -47,10 +47,10 @@ struct Finding {
     bool forTeacher = false;
     // Where in a protocol, as a student finds it without the report's line
     // numbers: "RSA, Kc", "DES, line 12 of the protocol"; empty elsewhere.
-    std::string place;
+    std::string place = {};
     // The text without the protocol's expected values, for a comment that
     // must not give them away; empty when the text holds none.
-    std::string withoutAnswer;
+    std::string withoutAnswer = {};
 };
 
 // A variant as the protocols show it: whole, or modulo 256 when only DES

@@ -123,8 +123,8 @@ std::optional<VariantReading> readRsaVariant(std::size_t position, std::string_v
             return text;
         }();
         const auto M = numberAfter(line, prefix);
-        if (M && *M % 233 == 0 && (*M / 233 - 127) % 3 == 0 && rsaMessage((*M / 233 - 127) / 3) == *M)
-            return VariantReading{(*M / 233 - 127) / 3, 0};
+        if (const std::optional<std::int64_t> L = M ? rsaVariantOfMessage(*M) : std::nullopt)
+            return VariantReading{*L, 0};
     }
     return {};
 }

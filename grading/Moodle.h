@@ -40,7 +40,7 @@ struct MoodleRequest {
     // The grades of a scale from the lowest to the highest, which the share
     // of right protocols picks from; empty for points out of the
     // worksheet's maximum grade.
-    std::vector<std::string> scale;
+    std::vector<std::string> scale = {};
     // Whether a comment gives the expected line of each problem; without,
     // it says where the problem is and what was found.
     bool withAnswers = true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 // The message of variant L, before it is cut into two decimal blocks.
@@ -12,6 +13,20 @@ constexpr std::int64_t rsaMessage(std::int64_t L)
 {
     return (L * 3 + 127) * 233;
 }
+
+// The variant whose message M is, if M is one: rsaMessage's inverse.
+constexpr std::optional<std::int64_t> rsaVariantOfMessage(std::int64_t M)
+{
+    constexpr std::int64_t times = 233, plus = 127, by = 3;
+    if (M % times != 0 || (M / times - plus) % by != 0)
+        return std::nullopt;
+    const std::int64_t L = (M / times - plus) / by;
+    if (rsaMessage(L) != M)
+        return std::nullopt;
+    return L;
+}
+static_assert(rsaVariantOfMessage(rsaMessage(104)) == 104 && rsaVariantOfMessage(rsaMessage(-42)) == -42
+              && !rsaVariantOfMessage(rsaMessage(104) + 1));
 
 // Whether every formula of the RSA example stays inside signed 32 bits for
 // the variant L, without wrapping: L + 256 and its square, L * 5 + 129 and

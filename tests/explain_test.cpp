@@ -180,8 +180,9 @@ std::vector<Draw> draws(const Explained &line, std::int64_t bound)
         found.push_back({number(draw[3]), draw[4]});
     }
     EXPECT_FALSE(found.empty()) << line.line;
-    if (!found.empty())
+    if (!found.empty()) {
         EXPECT_EQ(found.back().value, lastNumber(line.line)) << line.line;
+    }
     const std::int64_t count = std::stoll(line.line.substr(0, line.line.find(')')));
     EXPECT_EQ(count, static_cast<std::int64_t>(found.size() % 256)) << line.line;
     return found;
@@ -467,9 +468,11 @@ TEST(Explain, TheCheckerGradesTheProtocolLinesOfAnExplainedReport)
             lines[at].replace(lines[at].rfind(edit.from), edit.from.size(), edit.to);
         const ReportCheck checked = checkReport(programCommands(), joinedLines(lines), options);
         EXPECT_EQ(checked.problems(), edit.problems) << lines[at];
-        for (const Finding &finding : checked.findings)
-            if (!finding.note)
+        for (const Finding &finding : checked.findings) {
+            if (!finding.note) {
                 EXPECT_EQ(finding.line, at + 1) << finding.text;
+            }
+        }
     }
 
     // A page's layout breaks a long explanation line in two: the rest of it

@@ -185,7 +185,7 @@ struct MoodleCase {
     std::vector<SubmittedFile> files;
     const Roster *roster = nullptr;
     bool replaceGrades = false;
-    std::vector<std::string> scale;
+    std::vector<std::string> scale = {};
     bool withAnswers = true;
 
     MoodleGrades grade(std::vector<const Command *> required = {}) const
