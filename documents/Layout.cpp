@@ -15,11 +15,6 @@ struct PlacedLine {
     std::vector<const PlacedWord *> words; // left to right
 };
 
-std::size_t characters(std::string_view utf8)
-{
-    return characterCount(utf8);
-}
-
 // The lower median: of the distances between lines, most are one line's,
 // the rest (empty lines, a footer) only larger.
 double median(std::vector<double> values, double otherwise)
@@ -171,7 +166,7 @@ std::vector<TextLine> linesOfPage(const PlacedPage &page)
         if (i > 0)
             pitches.push_back(placed[i].baseline - placed[i - 1].baseline);
         for (const PlacedWord *word : placed[i].words)
-            widths.push_back((word->right - word->left) / static_cast<double>(characters(word->text)));
+            widths.push_back((word->right - word->left) / static_cast<double>(characterCount(word->text)));
     }
     const double width = median(std::move(widths), 6.0);
     const double pitch = median(std::move(pitches), 12.0);
