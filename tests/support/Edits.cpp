@@ -11,17 +11,7 @@
 
 namespace {
 
-// A report's protocol: the command and its lines [begin, end).
-struct Block {
-    const Command *command;
-    std::size_t begin, end;
-};
-
-// What an edit needs to know of the report beyond its lines.
-struct Made {
-    std::vector<const Command *> clicks;
-    std::vector<Block> blocks;
-};
+using Click = EditedReport::Click;
 
 std::size_t pick(std::mt19937 &random, std::size_t count)
 {
@@ -67,28 +57,33 @@ std::vector<std::size_t> linesWhere(const EditedReport &report, Test test)
     return found;
 }
 
-// The clicks' lines from a fresh start; a restart before the click at
-// restartAt, if any.
-Made work(EditedReport &report, std::int32_t variant, const std::vector<const Command *> &clicks,
+// The clicks' lines from a fresh start, with a title; a restart before the
+// click at restartAt, if any.
+void work(EditedReport &report, std::int32_t variant, const std::vector<const Command *> &clicks,
           std::optional<std::size_t> restartAt = std::nullopt)
 {
-    Made made{clicks, {}};
     VectorLog log;
     Generator generator;
+    report.clicks.clear();
     for (std::size_t k = 0; k < clicks.size(); ++k) {
         if (restartAt && k == *restartAt)
             generator = Generator();
         const std::size_t begin = log.lines.size() + 1; // after the title
         clicks[k]->run(log, generator, variant);
-        made.blocks.push_back({clicks[k], begin, log.lines.size() + 1});
+        report.clicks.push_back({clicks[k], begin, log.lines.size() + 1});
     }
     report.lines = {"Вариант " + std::to_string(report.variant)};
     report.lines.insert(report.lines.end(), log.lines.begin(), log.lines.end());
-    return made;
 }
 
-// The report's clicks, kept beside it for the edits that work them again.
-thread_local Made lastMade;
+// The commands the report's clicks ran, in order.
+std::vector<const Command *> commandsOf(const EditedReport &report)
+{
+    std::vector<const Command *> commands;
+    for (const Click &click : report.clicks)
+        commands.push_back(click.command);
+    return commands;
+}
 
 std::vector<const Command *> randomClicks(std::mt19937 &random)
 {
@@ -172,9 +167,9 @@ bool swapLines(EditedReport &report, std::mt19937 &random)
 // A piece of a DES protocol, one bit wrong, pasted after the whole report.
 bool pasteFragment(EditedReport &report, std::mt19937 &random)
 {
-    const auto des = std::find_if(lastMade.blocks.begin(), lastMade.blocks.end(),
-                                  [](const Block &block) { return block.command->consoleName == "des"; });
-    if (des == lastMade.blocks.end())
+    const auto des = std::find_if(report.clicks.begin(), report.clicks.end(),
+                                  [](const Click &click) { return click.command->consoleName == "des"; });
+    if (des == report.clicks.end())
         return false;
     const std::size_t length = 4 + pick(random, 7);
     const std::size_t begin = des->begin + pick(random, des->end - des->begin - length);
@@ -198,9 +193,9 @@ bool pasteFragment(EditedReport &report, std::mt19937 &random)
 bool numberedClosing(EditedReport &report, std::mt19937 &random)
 {
     std::vector<std::size_t> closings;
-    for (const Block &block : lastMade.blocks)
-        if (block.command->consoleName != "des" && report.lines[block.end - 1].empty())
-            closings.push_back(block.end - 1);
+    for (const Click &click : report.clicks)
+        if (click.command->consoleName != "des" && report.lines[click.end - 1].empty())
+            closings.push_back(click.end - 1);
     if (closings.empty())
         return false;
     constexpr std::array<std::string_view, 4> shapes = {"3) Ko=236", "M3=12", "2) S1=5", "Kc=1"};
@@ -224,7 +219,7 @@ bool repeatLastRow(EditedReport &report, std::mt19937 &)
 // them.
 bool cutShort(EditedReport &report, std::mt19937 &random)
 {
-    const Block &last = lastMade.blocks.back();
+    const Click &last = report.clicks.back();
     const std::size_t length = last.end - last.begin;
     if (length < 4)
         return false;
@@ -240,15 +235,15 @@ bool cutShort(EditedReport &report, std::mt19937 &random)
 // The protocols of another variant under the student's title.
 bool otherVariant(EditedReport &report, std::mt19937 &random)
 {
-    const bool shows = std::any_of(lastMade.clicks.begin(), lastMade.clicks.end(),
-                                   [](const Command *command) { return command->consoleName != "elgamal"; });
+    const bool shows = std::any_of(report.clicks.begin(), report.clicks.end(),
+                                   [](const Click &click) { return click.command->consoleName != "elgamal"; });
     if (!shows)
         return false;
     const std::int32_t student = report.variant;
     std::int32_t other = student;
     while (other == student || (other - student) % 256 == 0)
         other = std::uniform_int_distribution<std::int32_t>(60, 400)(random);
-    work(report, other, lastMade.clicks);
+    work(report, other, commandsOf(report));
     report.variant = student;
     report.lines[0] = "Вариант " + std::to_string(student);
     report.editedLine = std::nullopt;
@@ -335,12 +330,13 @@ bool roundMoved(EditedReport &report, std::mt19937 &random)
 bool undoneClick(EditedReport &report, std::mt19937 &random)
 {
     const CommandTable &table = programCommands();
-    std::vector<const Command *> clicks = lastMade.clicks;
+    std::vector<const Command *> clicks = commandsOf(report);
     const std::size_t at = pick(random, clicks.size() + 1);
     clicks.insert(clicks.begin() + static_cast<std::ptrdiff_t>(at), &table[pick(random, table.size())]);
-    const Made made = work(report, report.variant, clicks);
-    report.lines.erase(report.lines.begin() + static_cast<std::ptrdiff_t>(made.blocks[at].begin),
-                       report.lines.begin() + static_cast<std::ptrdiff_t>(made.blocks[at].end));
+    work(report, report.variant, clicks);
+    const Click undone = report.clicks[at];
+    report.lines.erase(report.lines.begin() + static_cast<std::ptrdiff_t>(undone.begin),
+                       report.lines.begin() + static_cast<std::ptrdiff_t>(undone.end));
     return true;
 }
 
@@ -355,9 +351,9 @@ bool noTitle(EditedReport &report, std::mt19937 &)
 // The student's words between two protocols.
 bool wordsBetween(EditedReport &report, std::mt19937 &random)
 {
-    if (lastMade.blocks.size() < 2)
+    if (report.clicks.size() < 2)
         return false;
-    const std::size_t k = lastMade.blocks[1 + pick(random, lastMade.blocks.size() - 1)].begin;
+    const std::size_t k = report.clicks[1 + pick(random, report.clicks.size() - 1)].begin;
     report.lines.insert(report.lines.begin() + static_cast<std::ptrdiff_t>(k), "Задание выполнено, далее следующий шаг:");
     return true;
 }
@@ -522,9 +518,9 @@ bool listBullets(EditedReport &report, std::mt19937 &)
 // A fresh start of the program between two clicks.
 bool restart(EditedReport &report, std::mt19937 &random)
 {
-    if (lastMade.clicks.size() < 2)
+    if (report.clicks.size() < 2)
         return false;
-    work(report, report.variant, lastMade.clicks, 1 + pick(random, lastMade.clicks.size() - 1));
+    work(report, report.variant, commandsOf(report), 1 + pick(random, report.clicks.size() - 1));
     return true;
 }
 
@@ -568,7 +564,7 @@ EditedReport randomReport(std::mt19937 &random)
     EditedReport report;
     report.variant = std::uniform_int_distribution<std::int32_t>(60, 400)(random);
     report.variantGiven = pick(random, 2) == 0;
-    lastMade = work(report, report.variant, randomClicks(random));
+    work(report, report.variant, randomClicks(random));
     return report;
 }
 

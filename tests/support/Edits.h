@@ -18,9 +18,18 @@
 
 // A report: a title naming the variant, then one or more clicks of the
 // window's commands in a random order, from a fresh start.
+struct Command;
+
 struct EditedReport {
     std::int32_t variant;
     std::vector<std::string> lines;
+    // The clicks it was made of, each with its protocol's lines [begin,
+    // end): where the edits that work on a protocol find it.
+    struct Click {
+        const Command *command;
+        std::size_t begin, end;
+    };
+    std::vector<Click> clicks;
     // The line an edit made or changed (counted from 1), where one problem
     // is expected; empty where the edit has no one line (a line deleted is
     // at the line after it, then the one before).
