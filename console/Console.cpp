@@ -98,15 +98,35 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
     return trouble;
 }
 
-SubmittedFile reportFile(std::string name, std::string bytes, std::string trouble)
+std::string memoryTrouble()
+{
+    return tr("is too large for the memory this computer has left");
+}
+
+void ReportFiles::add(std::string name, std::string bytes, std::string trouble, std::int64_t stored)
 {
     const DocumentFormat format = trouble.empty() ? documentFormat(bytes) : DocumentFormat::Text;
-    if (format == DocumentFormat::Text)
-        return {std::move(name), std::move(bytes), std::move(trouble), ReportSource::Text};
-    DocumentText document = containedDocumentText(bytes, format, largestReport);
-    bytes = {};
-    return {std::move(name), std::move(document.text), std::move(document.trouble),
-            document.pageLayout ? ReportSource::PageLayout : ReportSource::Document};
+    const bool document = format != DocumentFormat::Text;
+    if (document) {
+        readers_.give(bytes, format, largestReport);
+        bytes = {};
+    }
+    added_.push_back({{std::move(name), std::move(bytes), std::move(trouble), ReportSource::Text, stored}, document});
+}
+
+std::optional<SubmittedFile> ReportFiles::next(bool wait)
+{
+    if (added_.empty() || (added_.front().reading && !wait))
+        return std::nullopt;
+    Added oldest = std::move(added_.front());
+    added_.pop_front();
+    if (oldest.reading) {
+        DocumentText document = readers_.take();
+        oldest.file.text = std::move(document.text);
+        oldest.file.trouble = std::move(document.trouble);
+        oldest.file.source = document.pageLayout ? ReportSource::PageLayout : ReportSource::Document;
+    }
+    return std::move(oldest.file);
 }
 
 Roster readRosterFile(const ConsoleStreams &streams, const std::string &name, RosterKey key)
@@ -160,15 +180,6 @@ CheckStatus writeSheets(const ConsoleRequest &request, const ConsoleStreams &str
 
 namespace {
 
-// Reads a report, as text or as a document, and checks it.
-void addReport(Grading &grading, const ConsoleStreams &streams, const std::string &name)
-{
-    std::string bytes;
-    std::string trouble = readReport(streams, name, bytes);
-    const SubmittedFile file = reportFile(name, std::move(bytes), std::move(trouble));
-    grading.add(file.path, file.text, file.trouble, file.source);
-}
-
 // Checks every report in turn.
 CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
 {
@@ -182,15 +193,30 @@ CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, c
     }
 
     Grading grading(table, checkOptions(request), request.roster.empty() ? nullptr : &roster, request.roster);
-    for (const std::string &name : request.reports) {
-        // A report too large for the memory there is is one trouble, and the
-        // others are still checked.
-        try {
-            addReport(grading, streams, name);
-        } catch (const std::bad_alloc &) {
-            grading.add(name, {}, tr("is too large for the memory this computer has left"));
+    // A report too large for the memory there is is one trouble, and the
+    // others are still checked.
+    const std::string tooLarge = memoryTrouble();
+    ReportFiles files;
+    const auto check = [&](bool wait) {
+        while (std::optional<SubmittedFile> file = files.next(wait)) {
+            try {
+                grading.add(file->path, file->text, file->trouble, file->source);
+            } catch (const std::bad_alloc &) {
+                grading.add(file->path, {}, tooLarge);
+            }
         }
+    };
+    for (const std::string &name : request.reports) {
+        try {
+            std::string bytes;
+            std::string trouble = readReport(streams, name, bytes);
+            files.add(name, std::move(bytes), std::move(trouble));
+        } catch (const std::bad_alloc &) {
+            files.add(name, {}, tooLarge);
+        }
+        check(false);
     }
+    check(true);
 
     // The grade sheet only when one is written (each report's row costs a
     // fortieth of its check).

@@ -4,8 +4,12 @@
 #include "Console.h"
 #include "Output.h"
 #include "grading/Grading.h"
+#include "documents/Contained.h"
 #include "grading/Moodle.h"
 
+#include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +25,28 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message);
 // nor a document, and past the largest report.
 std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes);
 
-// A file read (or its trouble) as the checker takes it: text as it is, a
-// document's text read out of it.
-SubmittedFile reportFile(std::string name, std::string bytes, std::string trouble);
+// A report's trouble when it is too large for the memory left: that one
+// report's, and the others are still checked.
+std::string memoryTrouble();
+
+// Files read (or their troubles) made what the checker takes, in the order
+// they are added: text as it is, a document's text read out of it. The
+// documents are read side by side while the next files are read.
+class ReportFiles {
+public:
+    void add(std::string name, std::string bytes, std::string trouble, std::int64_t stored = 0);
+    // The oldest file added and not yet taken, when its text is there;
+    // with wait, when it is a document still being read, once it is read.
+    std::optional<SubmittedFile> next(bool wait);
+
+private:
+    struct Added {
+        SubmittedFile file;
+        bool reading = false; // a document, whose text the readers have
+    };
+    std::deque<Added> added_;
+    ContainedReaders readers_;
+};
 
 // A roster read from its file; its trouble when it cannot be.
 Roster readRosterFile(const ConsoleStreams &streams, const std::string &name, RosterKey key);

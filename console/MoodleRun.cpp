@@ -40,13 +40,22 @@ std::string utf8Of(const fs::path &path)
 // A student's file read, as the plain check reads a report: one too large
 // for the memory left is that student's trouble, and the others are still
 // graded.
-SubmittedFile readFile(std::string path, std::string bytes, std::string trouble)
+template <typename Read>
+void addFile(ReportFiles &files, std::string path, Read read, std::int64_t stored)
 {
     try {
-        return reportFile(path, std::move(bytes), std::move(trouble));
+        std::string bytes;
+        std::string trouble = read(bytes);
+        files.add(std::move(path), std::move(bytes), std::move(trouble), stored);
     } catch (const std::bad_alloc &) {
-        return {std::move(path), {}, tr("is too large for the memory this computer has left"), ReportSource::Text};
+        files.add(std::move(path), {}, memoryTrouble(), stored);
     }
+}
+
+void takeFiles(ReportFiles &files, std::vector<SubmittedFile> &taken, bool wait)
+{
+    while (std::optional<SubmittedFile> file = files.next(wait))
+        taken.push_back(*std::move(file));
 }
 
 struct Submissions {
@@ -71,18 +80,19 @@ Submissions folderFiles(const ConsoleStreams &streams, const std::string &folder
         return submissions;
     }
     std::sort(paths.begin(), paths.end());
+    ReportFiles files;
     for (std::string &path : paths) {
-        std::string bytes;
         const fs::path file = root / pathOf(path);
-        std::string trouble = readReport(streams, utf8Of(file), bytes);
-        submissions.files.push_back(readFile(std::move(path), std::move(bytes), std::move(trouble)));
         // Unpacked, a file keeps the time its entry had: which version
         // Moodle stored last.
         const fs::file_time_type modified = fs::last_write_time(file, error);
-        if (!error)
-            submissions.files.back().stored =
-                std::chrono::duration_cast<std::chrono::seconds>(modified.time_since_epoch()).count();
+        const std::int64_t stored =
+            error ? 0 : std::chrono::duration_cast<std::chrono::seconds>(modified.time_since_epoch()).count();
+        addFile(files, std::move(path), [&](std::string &bytes) { return readReport(streams, utf8Of(file), bytes); },
+                stored);
+        takeFiles(files, submissions.files, false);
     }
+    takeFiles(files, submissions.files, true);
     return submissions;
 }
 
@@ -98,10 +108,13 @@ Submissions readSubmissions(const ConsoleStreams &streams, const std::string &na
     ArchiveFiles archive = archiveFiles(bytes, largestReport);
     bytes = {};
     Submissions submissions{{}, std::move(archive.trouble)};
+    ReportFiles files;
     for (ArchiveFile &file : archive.files) {
-        submissions.files.push_back(readFile(std::move(file.name), std::move(file.bytes), {}));
-        submissions.files.back().stored = file.modified;
+        addFile(files, std::move(file.name), [&](std::string &bytes) { return bytes = std::move(file.bytes), std::string(); },
+                file.modified);
+        takeFiles(files, submissions.files, false);
     }
+    takeFiles(files, submissions.files, true);
     return submissions;
 }
 

@@ -15,7 +15,12 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,12 +28,13 @@
 namespace {
 
 #ifdef CRYPTOLAB_FORK
-// The documents are read by one child process, forked at the first one and
-// kept for the run: a fork for each document would cost more than reading
-// most of them. The child takes a document at a time over a socket and
-// answers with its text; one that takes it past the time limit, or ends it
-// (a crash, the memory limit), is that document's trouble, and the next
-// document is read by a child forked anew.
+// The documents are read by child processes, each forked when a document
+// finds the others busy and kept for the run: a fork for each document
+// would cost more than reading most of them. A child takes a document at a
+// time over a socket and answers with its text; one that takes it past the
+// time limit, or ends it (a crash, the memory limit), is that document's
+// trouble, and the next document it would have read is read by a child
+// forked anew.
 
 // Writes all of data; false when the other end is gone.
 bool sendAll(int fd, const void *data, std::size_t size)
@@ -52,8 +58,9 @@ bool sendString(int fd, std::string_view text)
     return sendAll(fd, &size, sizeof size) && sendAll(fd, text.data(), text.size());
 }
 
-// Reads size bytes into data before the deadline, if any; false on the
-// end of the stream, an error or the deadline.
+// Reads size bytes into data before the deadline, if any (what has come
+// by then is read even past it); false on the end of the stream, an error
+// or the deadline.
 using Clock = std::chrono::steady_clock;
 bool receiveAll(int fd, void *data, std::size_t size, std::optional<Clock::time_point> deadline)
 {
@@ -61,10 +68,8 @@ bool receiveAll(int fd, void *data, std::size_t size, std::optional<Clock::time_
     while (size > 0) {
         if (deadline) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
             pollfd ready{fd, POLLIN, 0};
-            const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+            const int polled = poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
             if (polled < 0 && errno == EINTR)
                 continue;
             if (polled <= 0)
@@ -119,35 +124,56 @@ bool receiveString(int fd, std::string &text, std::optional<Clock::time_point> d
     }
 }
 
+// One child and the document it reads, if any.
 class Reader {
 public:
+    Reader() = default;
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
     ~Reader() { stop(); }
 
-    // The document's text, or why there is none; nothing when no child
-    // could be started.
-    std::optional<DocumentText> read(std::string_view bytes, DocumentFormat format, std::size_t largest)
+    bool busy() const { return busy_; }
+
+    // Gives the child a document, starting one if there is none; false when
+    // no child could be started.
+    bool give(std::string_view bytes, DocumentFormat format, std::size_t largest)
     {
         if (!running() && !start())
-            return std::nullopt;
+            return false;
+        busy_ = true;
+        pdf_ = format == DocumentFormat::Pdf;
         const char code = static_cast<char>(format);
         const std::uint64_t most = largest;
-        if (!sendAll(fd_, &code, 1) || !sendAll(fd_, &most, sizeof most) || !sendString(fd_, bytes)) {
-            stop();
-            return DocumentText{{}, documentTrouble::readerFailed(), format == DocumentFormat::Pdf};
-        }
+        sent_ = sendAll(fd_, &code, 1) && sendAll(fd_, &most, sizeof most) && sendString(fd_, bytes);
         // From the document given: the time it takes to read it.
-        const auto deadline = Clock::now() + std::chrono::seconds(documentSeconds);
+        deadline_ = Clock::now() + std::chrono::seconds(documentSeconds);
+        return true;
+    }
+
+    // The text of the document given, or why there is none.
+    DocumentText take()
+    {
+        busy_ = false;
         DocumentText read;
+        read.pageLayout = pdf_;
+        if (!sent_) {
+            stop();
+            read.trouble = documentTrouble::readerFailed();
+            return read;
+        }
+        // The first byte of the answer says the document is read; the rest
+        // is its text on its way, however long the caller took to ask.
         char layout = 0;
-        if (receiveAll(fd_, &layout, 1, deadline) && receiveString(fd_, read.text, deadline)
-            && receiveString(fd_, read.trouble, deadline)) {
+        if (receiveAll(fd_, &layout, 1, deadline_) && receiveString(fd_, read.text, std::nullopt)
+            && receiveString(fd_, read.trouble, std::nullopt)) {
             read.pageLayout = layout != 0;
             return read;
         }
-        const bool slow = Clock::now() >= deadline;
+        const bool slow = Clock::now() >= deadline_;
         stop();
-        return DocumentText{{}, slow ? documentTrouble::tooSlow() : documentTrouble::readerFailed(),
-                            format == DocumentFormat::Pdf};
+        read.text.clear();
+        read.trouble = slow ? documentTrouble::tooSlow() : documentTrouble::readerFailed();
+        return read;
     }
 
 private:
@@ -188,7 +214,21 @@ private:
 
     int fd_ = -1;
     pid_t child_ = 0;
+    bool busy_ = false;
+    bool sent_ = false;
+    bool pdf_ = false;
+    Clock::time_point deadline_;
 };
+
+// As many children as the computer has cores, up to a few: a teacher's
+// folder of PDFs is read side by side, each child's memory limited as one.
+std::size_t readerCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores, 1, 4);
+}
+#else
+class Reader;
 #endif
 
 } // namespace
@@ -207,15 +247,79 @@ std::string readerFailed()
 
 } // namespace documentTrouble
 
-DocumentText containedDocumentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
+struct ContainedReaders::Impl {
+#ifdef CRYPTOLAB_FORK
+    std::vector<std::unique_ptr<Reader>> readers;
+#endif
+    // The documents given and not yet taken, the oldest first: the reader
+    // of each, or its text where it was read here.
+    struct Given {
+        Reader *reader = nullptr;
+        DocumentText read;
+    };
+    std::deque<Given> given;
+};
+
+ContainedReaders::ContainedReaders() : impl_(std::make_unique<Impl>()) {}
+
+ContainedReaders::~ContainedReaders() = default;
+
+bool ContainedReaders::full() const
+{
+    const auto reading = std::count_if(impl_->given.begin(), impl_->given.end(),
+                                       [](const Impl::Given &given) { return given.reader != nullptr; });
+#ifdef CRYPTOLAB_FORK
+    return static_cast<std::size_t>(reading) >= readerCount();
+#else
+    return reading > 0 || !impl_->given.empty();
+#endif
+}
+
+bool ContainedReaders::empty() const
+{
+    return impl_->given.empty();
+}
+
+void ContainedReaders::give(std::string_view bytes, DocumentFormat format, std::size_t largest)
 {
 #ifdef CRYPTOLAB_FORK
-    // Readied before the child is forked, it inherits what every document
+    // Readied before a child is forked, it inherits what every document
     // would set up again.
     prepareDocumentReading(format);
-    static Reader reader;
-    if (std::optional<DocumentText> read = reader.read(bytes, format, largest))
-        return *std::move(read);
+    std::vector<std::unique_ptr<Reader>> &readers = impl_->readers;
+    if (readers.size() == readerCount() && full()) {
+        // Every child busy: the oldest document's text is taken now, kept
+        // for its turn, and its child reads this one.
+        Impl::Given &oldest = *std::find_if(impl_->given.begin(), impl_->given.end(),
+                                            [](const Impl::Given &given) { return given.reader != nullptr; });
+        oldest.read = oldest.reader->take();
+        oldest.reader = nullptr;
+    }
+    auto idle = std::find_if(readers.begin(), readers.end(), [](const auto &reader) { return !reader->busy(); });
+    if (idle == readers.end() && readers.size() < readerCount())
+        idle = readers.insert(readers.end(), std::make_unique<Reader>());
+    if (idle != readers.end() && (*idle)->give(bytes, format, largest)) {
+        impl_->given.push_back({idle->get(), {}});
+        return;
+    }
 #endif
-    return documentText(bytes, format, largest);
+    impl_->given.push_back({nullptr, documentText(bytes, format, largest)});
+}
+
+DocumentText ContainedReaders::take()
+{
+    Impl::Given oldest = std::move(impl_->given.front());
+    impl_->given.pop_front();
+#ifdef CRYPTOLAB_FORK
+    if (oldest.reader)
+        return oldest.reader->take();
+#endif
+    return std::move(oldest.read);
+}
+
+DocumentText containedDocumentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
+{
+    static ContainedReaders readers;
+    readers.give(bytes, format, largest);
+    return readers.take();
 }

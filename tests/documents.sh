@@ -132,6 +132,19 @@ trouble lzma.docx 'is a document compressed with LZMA, as no word processor save
 trouble slow.pdf 'takes longer than 5 s to read: such a document is not checked'
 trouble spaces.odt 'holds more than 64 MiB of text, far past any report: not checked'
 trouble photos.zip 'is a zip archive, not a document of those read \(.docx, .odt, PDF\)'
+# Documents are read side by side: a batch of right, wrong and hostile ones
+# is listed in the order given, each as it is alone (but for the notes on
+# copies among them).
+batch=(report-digit.pdf slow.pdf log-right.pdf spaces.odt report-no-elgamal.odt cut.docx report-right.pdf scan.pdf
+    log-right.docx password.pdf report-digit.docx)
+cp "$documents"/report-*.* "$documents"/log-right.* "$work/"
+(cd "$work" && for file in "${batch[@]}"; do "$cryptolab" --check "$file" 2>&1; done) | grep -v ': note: ' |
+    sed -E 's/, [0-9]+ notes?$//' >"$work/alone"
+(cd "$work" && "$cryptolab" --check "${batch[@]}" 2>&1) | grep -v ': note: ' | sed -E '$d; s/, [0-9]+ notes?$//' \
+    >"$work/together"
+diff "$work/alone" "$work/together" >/dev/null && pass ||
+    fail "a batch of documents listed otherwise than each alone: $(diff "$work/alone" "$work/together" | head -5)"
+
 # A document with a comment of 100 MB is read as any other.
 (cd "$work" && "$cryptolab" --check comment.docx) | grep -q '^comment.docx: variant 105, DES RSA Эль-Гаммаля: right' &&
     pass || fail "a document with a long comment: $(cd "$work" && "$cryptolab" --check comment.docx 2>&1 | tail -2)"
