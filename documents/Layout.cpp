@@ -124,37 +124,9 @@ bool hasWords(std::string_view text)
     return letters >= 2 && first != std::string_view::npos && text.find(' ', first) != std::string_view::npos;
 }
 
-// A page's first or last line that numbers the page, or that every page
-// has the same but for its numbers, is its header or footer.
-void dropHeadersAndFooters(std::vector<std::vector<TextLine>> &pages)
-{
-    const auto everyPage = [&](bool first) -> std::optional<std::string> {
-        if (pages.size() < 2 || pages.front().empty())
-            return std::nullopt;
-        const TextLine &line = first ? pages.front().front() : pages.front().back();
-        const std::string masked = withoutNumbers(line.text);
-        if (masked != line.text && !hasWords(line.text))
-            return std::nullopt;
-        for (const std::vector<TextLine> &lines : pages)
-            if (lines.empty() || withoutNumbers((first ? lines.front() : lines.back()).text) != masked)
-                return std::nullopt;
-        return masked;
-    };
-    const std::optional<std::string> header = everyPage(true), footer = everyPage(false);
-    for (std::vector<TextLine> &lines : pages) {
-        if (lines.size() > 1 && (isPageNumber(lines.back().text) || withoutNumbers(lines.back().text) == footer))
-            lines.pop_back();
-        if (!lines.empty() && (isPageNumber(lines.front().text) || withoutNumbers(lines.front().text) == header)) {
-            lines.erase(lines.begin());
-            if (!lines.empty())
-                lines.front().emptyBefore = 0;
-        }
-    }
-}
-
 } // namespace
 
-std::vector<TextLine> linesOfPage(const PlacedPage &page)
+std::vector<PageLine> linesOfPage(const PlacedPage &page)
 {
     const std::vector<PlacedLine> placed = linesOf(page);
     // The width of a character, the left margin and the distance from one
@@ -174,11 +146,11 @@ std::vector<TextLine> linesOfPage(const PlacedPage &page)
     // Empty lines as many as the gap between two lines holds. A line the
     // page's width broke stays broken: nothing on the page tells it from two
     // lines, and a checker knows a protocol's line in two pieces.
-    std::vector<TextLine> lines;
+    std::vector<PageLine> lines;
     lines.reserve(placed.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const PlacedLine &line = placed[i];
-        TextLine text;
+        PageLine text;
         if (i > 0)
             text.emptyBefore = static_cast<std::size_t>(
                 std::clamp(std::lround((line.baseline - placed[i - 1].baseline) / pitch) - 1, 0L, 10L));
@@ -195,16 +167,80 @@ std::vector<TextLine> linesOfPage(const PlacedPage &page)
     return lines;
 }
 
-std::string textOfPages(std::vector<std::vector<TextLine>> pages)
+void PagesText::add(const std::vector<PageLine> &lines)
 {
-    dropHeadersAndFooters(pages);
-    std::string text;
-    for (const std::vector<TextLine> &page : pages) {
-        for (const TextLine &line : page) {
-            text.append(line.emptyBefore, '\n');
-            text += line.text;
-            text += '\n';
+    Edges edges;
+    edges.lines = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t from = text_.size();
+        text_.append(lines[i].emptyBefore, '\n');
+        text_ += lines[i].text;
+        text_ += '\n';
+        if (i == 0) {
+            edges.first = lines[i].text;
+            edges.firstDrop = {from, text_.size()};
+        } else if (i == 1) {
+            // A header left out takes the empty lines after it along.
+            edges.firstDrop.second = from + lines[i].emptyBefore;
+        }
+        if (i + 1 == lines.size() && i > 0) {
+            edges.last = lines[i].text;
+            edges.lastDrop = {from, text_.size()};
         }
     }
-    return text;
+    pages_.push_back(std::move(edges));
+}
+
+std::optional<std::string> PagesText::everyPage(bool first) const
+{
+    if (pages_.size() < 2 || pages_.front().lines == 0)
+        return std::nullopt;
+    const std::string &line = first || pages_.front().lines == 1 ? pages_.front().first : pages_.front().last;
+    const std::string masked = withoutNumbers(line);
+    if (masked != line && !hasWords(line))
+        return std::nullopt;
+    for (const Edges &page : pages_) {
+        const std::string &own = first || page.lines == 1 ? page.first : page.last;
+        if (page.lines == 0 || withoutNumbers(own) != masked)
+            return std::nullopt;
+    }
+    return masked;
+}
+
+std::string PagesText::take()
+{
+    // A page's first or last line that numbers the page, or that every
+    // page has the same but for its numbers, is its header or footer.
+    const std::optional<std::string> header = everyPage(true), footer = everyPage(false);
+    std::size_t kept = 0, read = 0;
+    const auto drop = [&](std::pair<std::size_t, std::size_t> span) {
+        if (span.first > read) {
+            std::copy(text_.begin() + static_cast<std::ptrdiff_t>(read),
+                      text_.begin() + static_cast<std::ptrdiff_t>(span.first), text_.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += span.first - read;
+        }
+        read = std::max(read, span.second);
+    };
+    for (const Edges &page : pages_) {
+        if (page.lines == 0)
+            continue;
+        const bool footed = page.lines > 1 && (isPageNumber(page.last) || withoutNumbers(page.last) == footer);
+        const bool headed = isPageNumber(page.first) || withoutNumbers(page.first) == header;
+        if (headed)
+            drop(page.firstDrop);
+        if (footed)
+            drop(page.lastDrop);
+    }
+    drop({text_.size(), text_.size()});
+    text_.resize(kept);
+    pages_.clear();
+    return std::move(text_);
+}
+
+std::string textOfPages(const std::vector<std::vector<PageLine>> &pages)
+{
+    PagesText text;
+    for (const std::vector<PageLine> &page : pages)
+        text.add(page);
+    return text.take();
 }

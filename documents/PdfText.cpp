@@ -4,88 +4,68 @@
 #include "Layout.h"
 #include "Readers.h"
 #include "text/Translate.h"
-#include "text/Utf16.h"
 
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
+// poppler's own interface, not its C++ wrapper's: the wrapper offers the
+// words only in reading order, which it works out with a layout of its own
+// (two thirds of the time a page takes) that linesOfPage does again, and it
+// converts each word's text through iconv. Its words in the order they are
+// drawn are what the page's layout needs.
+#include <poppler/ErrorCodes.h>
+#include <poppler/GlobalParams.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/Stream.h>
+#include <poppler/TextOutputDev.h>
+#include <poppler/goo/GooString.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdio>
-#include <iterator>
 #include <memory>
-
-namespace {
-
-// The smallest whole PDF: a catalog and an empty page tree.
-std::string emptyPdf()
-{
-    std::string pdf = "%PDF-1.4\n";
-    const std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
-    std::string offsets;
-    for (std::size_t k = 0; k < std::size(objects); ++k) {
-        char offset[32];
-        std::snprintf(offset, sizeof offset, "%010zu 00000 n \n", pdf.size());
-        offsets += offset;
-        pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 3\n0000000000 65535 f \n" + offsets + "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n"
-           + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
-} // namespace
 
 void preparePdfReading()
 {
-    // poppler builds its global parameters (the fonts' configuration among
-    // them) for each document and lets them go with the last one: one
-    // document kept open keeps them for the run, and for every process
-    // forked to read a PDF after this.
-    static const std::string bytes = emptyPdf();
-    static const std::unique_ptr<poppler::document> kept(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+    // poppler's global parameters (the fonts' configuration, the text's
+    // encoding, UTF-8 by default) are built once for the run, and for every
+    // process forked to read a PDF after this.
+    if (!globalParams)
+        globalParams = std::make_unique<GlobalParams>();
+    // poppler's complaints about a damaged file would go to standard error
+    // between the findings; the trouble says it once.
+    setErrorCallback([](ErrorCategory, Goffset, const char *) {});
 }
 
 DocumentText pdfText(std::string_view bytes, std::size_t largest)
 {
     preparePdfReading();
-    // poppler's complaints about a damaged file would go to standard error
-    // between the findings; the trouble says it once.
-    poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr);
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        return {{}, documentTrouble::tooMuchText(largest), true};
-    const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-    if (!document)
-        return {{}, documentTrouble::pdfDamaged(), true};
-    if (document->is_locked())
-        return {{}, documentTrouble::pdfProtected(), true};
+    // The document reads its bytes where they are, and owns the stream.
+    PDFDoc document(new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull)));
+    if (!document.isOk())
+        return {{}, document.getErrorCode() == errEncrypted ? documentTrouble::pdfProtected() : documentTrouble::pdfDamaged(), true};
 
-    std::vector<std::vector<TextLine>> pages;
+    const std::size_t most = std::min(largest, largestDocumentText);
+    PagesText pages;
+    pages.reserve(most);
     std::size_t size = 0;
     bool anyWord = false;
-    for (int index = 0; index < document->pages(); ++index) {
-        const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (!page)
-            continue;
+    for (int number = 1; number <= document.getNumPages(); ++number) {
+        // Raw order: the words as drawn, each with its box.
+        TextOutputDev words(nullptr, false, 0, true, false);
+        document.displayPage(&words, number, 72, 72, 0, false, false, false);
+        const std::unique_ptr<TextWordList> list = words.makeWordList();
         PlacedPage placed;
-        for (const poppler::text_box &box : page->text_list()) {
-            // poppler's to_utf8 opens an iconv converter for every word.
-            const poppler::ustring word = box.text();
-            std::string utf8 = utf16ToUtf8({reinterpret_cast<const char16_t *>(word.data()), word.size()}).value_or("");
-            const poppler::rectf where = box.bbox();
-            size += utf8.size() + 1;
-            placed.words.push_back({where.left(), where.right(), where.top(), where.bottom(), std::move(utf8)});
+        placed.words.reserve(static_cast<std::size_t>(list->getLength()));
+        for (int index = 0; index < list->getLength(); ++index) {
+            const TextWord *word = list->get(index);
+            const std::unique_ptr<GooString> text(word->getText());
+            double left = 0, top = 0, right = 0, bottom = 0;
+            word->getBBox(&left, &top, &right, &bottom);
+            size += static_cast<std::size_t>(text->getLength()) + 1;
+            placed.words.push_back({left, right, top, bottom, text->toStr()});
             anyWord = true;
         }
-        if (size > std::min(largest, largestDocumentText))
-            return {{}, documentTrouble::tooMuchText(std::min(largest, largestDocumentText)), true};
-        pages.push_back(linesOfPage(placed));
+        if (size > most)
+            return {{}, documentTrouble::tooMuchText(most), true};
+        pages.add(linesOfPage(placed));
     }
     if (!anyWord)
         return {{}, documentTrouble::pdfWithoutText(), true};
-    return {textOfPages(std::move(pages)), {}, true};
+    return {pages.take(), {}, true};
 }

@@ -98,7 +98,7 @@ TEST(Documents, APagesWordsAreItsLines)
                            at(0, 1, "M1=105"), at(2, 2, "0"), at(5, 2, "1"), at(0, 5, "M2=238"),
                            at(30, 60, "-"), at(32, 60, std::to_string(number)), at(34, 60, "-")}};
     };
-    std::vector<std::vector<TextLine>> pages;
+    std::vector<std::vector<PageLine>> pages;
     for (const int number : {1, 2})
         pages.push_back(linesOfPage(page(number)));
     // "Иванов" is six characters of 6 points each only in a monospaced

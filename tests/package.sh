@@ -21,7 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = education ] && pass || fail "section '$(field Section)'"
 field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' && pass || fail "maintainer '$(field Maintainer)'"
 # Computed from the programs' libraries.
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libzip4 libexpat1 libpoppler-cpp0v5 libutf8proc2 libxlsxwriter4; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libzip4 libexpat1 libpoppler126 libutf8proc2 libxlsxwriter4; do
     field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$library" && pass ||
         fail "Depends lacks $library: $(field Depends)"
 done

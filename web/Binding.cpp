@@ -380,7 +380,7 @@ private:
 // a document gives.
 val pdfTextOfPages(const val &pages)
 {
-    std::vector<std::vector<TextLine>> lines;
+    PagesText text;
     std::size_t size = 0;
     for (unsigned p = 0; p < pages["length"].as<unsigned>(); ++p) {
         const val words = pages[p];
@@ -393,9 +393,9 @@ val pdfTextOfPages(const val &pages)
         }
         if (size > largestDocumentText)
             return val::null();
-        lines.push_back(linesOfPage(page));
+        text.add(linesOfPage(page));
     }
-    return uint8Array(textOfPages(std::move(lines)));
+    return uint8Array(text.take());
 }
 
 val documentTroubles()
