@@ -37,37 +37,49 @@ std::string utf8Of(const fs::path &path)
     return {text.begin(), text.end()};
 }
 
-// A student's file read, as the plain check reads a report: one too large
-// for the memory left is that student's trouble, and the others are still
-// graded.
-template <typename Read>
-void addFile(ReportFiles &files, std::string path, Read read, std::int64_t stored)
-{
-    try {
-        std::string bytes;
-        std::string trouble = read(bytes);
-        files.add(std::move(path), std::move(bytes), std::move(trouble), stored);
-    } catch (const std::bad_alloc &) {
-        files.add(std::move(path), {}, memoryTrouble(), stored);
+// The students' files, read one after the other and graded as they come:
+// a file too large for the memory left is that student's trouble, and the
+// others are still graded.
+class SubmissionsRead {
+public:
+    explicit SubmissionsRead(MoodleGrading &moodle) : moodle_(moodle) {}
+
+    template <typename Read>
+    void add(std::string path, Read read, std::int64_t stored)
+    {
+        try {
+            std::string bytes;
+            std::string trouble = read(bytes);
+            files_.add(std::move(path), std::move(bytes), std::move(trouble), stored);
+        } catch (const std::bad_alloc &) {
+            files_.add(std::move(path), {}, memoryTrouble(), stored);
+        }
+        grade(false);
     }
-}
 
-void takeFiles(ReportFiles &files, std::vector<SubmittedFile> &taken, bool wait)
-{
-    while (std::optional<SubmittedFile> file = files.next(wait))
-        taken.push_back(*std::move(file));
-}
+    // Grades what is still being read.
+    void finish() { grade(true); }
 
-struct Submissions {
-    std::vector<SubmittedFile> files;
-    std::string trouble;
+private:
+    void grade(bool wait)
+    {
+        while (std::optional<SubmittedFile> file = files_.next(wait)) {
+            try {
+                moodle_.add(*file);
+            } catch (const std::bad_alloc &) {
+                moodle_.add({std::move(file->path), {}, memoryTrouble(), ReportSource::Text, file->stored});
+            }
+        }
+    }
+
+    MoodleGrading &moodle_;
+    ReportFiles files_;
 };
 
 // The files below the folder Moodle's zip was unpacked to, by their paths
-// below it, in order.
-Submissions folderFiles(const ConsoleStreams &streams, const std::string &folder)
+// below it, in order; the trouble that keeps them from being read.
+std::string readFolder(const ConsoleStreams &streams, const std::string &folder, SubmissionsRead &read)
 {
-    Submissions submissions;
     std::vector<std::string> paths;
     std::error_code error;
     const fs::path root = pathOf(folder);
@@ -75,12 +87,9 @@ Submissions folderFiles(const ConsoleStreams &streams, const std::string &folder
         if (entry->is_regular_file(error))
             paths.push_back(utf8Of(entry->path().lexically_relative(root)));
     }
-    if (error) {
-        submissions.trouble = fill(tr("cannot be read: {1}"), {systemText(error.message().c_str())});
-        return submissions;
-    }
+    if (error)
+        return fill(tr("cannot be read: {1}"), {systemText(error.message().c_str())});
     std::sort(paths.begin(), paths.end());
-    ReportFiles files;
     for (std::string &path : paths) {
         const fs::path file = root / pathOf(path);
         // Unpacked, a file keeps the time its entry had: which version
@@ -88,34 +97,28 @@ Submissions folderFiles(const ConsoleStreams &streams, const std::string &folder
         const fs::file_time_type modified = fs::last_write_time(file, error);
         const std::int64_t stored =
             error ? 0 : std::chrono::duration_cast<std::chrono::seconds>(modified.time_since_epoch()).count();
-        addFile(files, std::move(path), [&](std::string &bytes) { return readReport(streams, utf8Of(file), bytes); },
-                stored);
-        takeFiles(files, submissions.files, false);
+        read.add(std::move(path), [&](std::string &bytes) { return readReport(streams, utf8Of(file), bytes); }, stored);
     }
-    takeFiles(files, submissions.files, true);
-    return submissions;
+    read.finish();
+    return {};
 }
 
-// The files of Moodle's zip, or of the folder it was unpacked to.
-Submissions readSubmissions(const ConsoleStreams &streams, const std::string &name)
+// The files of Moodle's zip, or of the folder it was unpacked to, each
+// graded as it is read; the trouble that keeps them from being read.
+std::string readSubmissions(const ConsoleStreams &streams, const std::string &name, SubmissionsRead &read)
 {
     std::error_code error;
     if (fs::is_directory(pathOf(name), error))
-        return folderFiles(streams, name);
+        return readFolder(streams, name, read);
     std::string bytes;
     if (std::string trouble = readReport(streams, name, bytes); !trouble.empty())
-        return {{}, std::move(trouble)};
-    ArchiveFiles archive = archiveFiles(bytes, largestReport);
-    bytes = {};
-    Submissions submissions{{}, std::move(archive.trouble)};
-    ReportFiles files;
-    for (ArchiveFile &file : archive.files) {
-        addFile(files, std::move(file.name), [&](std::string &bytes) { return bytes = std::move(file.bytes), std::string(); },
-                file.modified);
-        takeFiles(files, submissions.files, false);
-    }
-    takeFiles(files, submissions.files, true);
-    return submissions;
+        return trouble;
+    std::string trouble = readArchive(bytes, largestReport, [&](ArchiveFile &&file) {
+        read.add(std::move(file.name), [&](std::string &contents) { return contents = std::move(file.bytes), std::string(); },
+                 file.modified);
+    });
+    read.finish();
+    return trouble;
 }
 
 // Writes the filled-in worksheet, never over the worksheet or the
@@ -157,24 +160,25 @@ CheckStatus runMoodle(const CommandTable &table, const ConsoleRequest &request, 
                                   + (trouble == documentTrouble::notText() ? worksheetNotText() : trouble));
         return CheckStatus::NotChecked;
     }
-    Submissions submissions = readSubmissions(streams, request.reports.front());
-    if (!submissions.trouble.empty()) {
-        writeMessage(streams, shownName(request.reports.front()) + ": " + submissions.trouble);
+    Grading grading(table, moodleOptions(checkOptions(request), table), nullptr, {});
+    const MoodleRequest moodle{request.moodle,
+                               worksheet,
+                               request.reports.front(),
+                               {},
+                               request.roster.empty() ? nullptr : &roster,
+                               request.roster,
+                               !request.problemsOnly,
+                               request.replaceGrades,
+                               request.scale,
+                               !request.noAnswers,
+                               request.csv || !request.xlsx.empty()};
+    MoodleGrading graded(grading, moodle);
+    SubmissionsRead read(graded);
+    if (const std::string trouble = readSubmissions(streams, request.reports.front(), read); !trouble.empty()) {
+        writeMessage(streams, shownName(request.reports.front()) + ": " + trouble);
         return CheckStatus::NotChecked;
     }
-
-    Grading grading(table, moodleOptions(checkOptions(request), table), nullptr, {});
-    MoodleRequest moodle{request.moodle,
-                         worksheet,
-                         request.reports.front(),
-                         std::move(submissions.files),
-                         request.roster.empty() ? nullptr : &roster,
-                         request.roster,
-                         !request.problemsOnly,
-                         request.replaceGrades,
-                         request.scale,
-                         !request.noAnswers};
-    const MoodleGrades grades = gradeMoodle(grading, moodle);
+    const MoodleGrades grades = graded.finish();
     if (!grades.trouble.empty()) {
         writeMessage(streams, grades.trouble);
         return CheckStatus::NotChecked;

@@ -53,18 +53,17 @@ bool archivesRead()
     return true;
 }
 
-ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
+std::string readArchive(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
 {
     const ZipArchive archive(bytes, largest);
     if (!archive.opened())
-        return {{}, archiveTrouble::damaged()};
+        return archiveTrouble::damaged();
     if (const std::optional<std::string> name = archive.strayName())
-        return {{}, archiveTrouble::strayEntry(*name)};
+        return archiveTrouble::strayEntry(*name);
     if (archive.encrypted())
-        return {{}, archiveTrouble::encrypted()};
+        return archiveTrouble::encrypted();
     if (const std::optional<std::string> compression = archive.unreadCompression())
-        return {{}, archiveTrouble::unreadCompression(*compression)};
-    ArchiveFiles files;
+        return archiveTrouble::unreadCompression(*compression);
     std::size_t total = 0;
     for (std::size_t entry = 0; entry < archive.size(); ++entry) {
         std::string name = archive.name(entry);
@@ -77,12 +76,12 @@ ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
             return total <= largest;
         });
         if (read == ZipArchive::Read::Damaged)
-            return {{}, archiveTrouble::damagedFile(name)};
+            return archiveTrouble::damagedFile(name);
         if (read != ZipArchive::Read::Done)
-            return {{}, archiveTrouble::tooLarge(largest)};
-        files.files.push_back({std::move(name), std::move(contents), archive.modified(entry)});
+            return archiveTrouble::tooLarge(largest);
+        take({std::move(name), std::move(contents), archive.modified(entry)});
     }
-    return files;
+    return {};
 }
 
 #else
@@ -92,9 +91,18 @@ bool archivesRead()
     return false;
 }
 
-ArchiveFiles archiveFiles(std::string_view, std::size_t)
+std::string readArchive(std::string_view, std::size_t, const std::function<void(ArchiveFile &&)> &)
 {
-    return {{}, archiveTrouble::notRead()};
+    return archiveTrouble::notRead();
 }
 
 #endif
+
+ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
+{
+    ArchiveFiles files;
+    files.trouble = readArchive(bytes, largest, [&](ArchiveFile &&file) { files.files.push_back(std::move(file)); });
+    if (!files.trouble.empty())
+        files.files.clear();
+    return files;
+}

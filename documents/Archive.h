@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,11 @@ struct ArchiveFiles {
     std::string trouble;            // in the user's language
 };
 ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest);
+
+// The same files given to take one at a time, in the archive's order, each
+// let go before the next is unpacked; the trouble, if any, after which the
+// files given are to be let go too.
+std::string readArchive(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take);
 
 // Whether this build reads zip archives (the Windows console's does not).
 bool archivesRead();

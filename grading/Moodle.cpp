@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -28,10 +30,23 @@ std::string typedTrouble()
               "(.docx, .odt, PDF or text)");
 }
 
+// A student's file as it was checked when it was read, its text let go:
+// the check in the teacher's language, and in the students' where theirs
+// is another.
+struct CheckedFile {
+    std::string path;
+    std::int64_t stored = 0;
+    ReportCheck check;
+    std::optional<ReportCheck> forStudents;
+
+    const ReportCheck &studentsCheck() const { return forStudents ? *forStudents : check; }
+    bool holdsProtocols() const { return check.trouble.empty() && !check.protocols.empty(); }
+};
+
 // A student's files in the submissions, in the order of their paths.
 struct Submission {
     std::string student;
-    std::vector<const SubmittedFile *> files;
+    std::vector<CheckedFile> files;
 };
 
 using Line = Grading::Line;
@@ -88,90 +103,137 @@ std::string ownName(const std::string &path)
 // first. The others are not graded, and why is said where it is not plain.
 struct Chosen {
     GradedReport report;
-    const SubmittedFile *file = nullptr; // the one graded
-    std::vector<std::string> notGraded;  // the others' paths
+    const CheckedFile *file = nullptr;  // the one graded
+    std::vector<std::string> notGraded; // the others' paths
     std::string why;                    // how the file graded was chosen among others with protocols
 };
 
-Chosen chooseFile(const Grading &grading, const Submission &submission, const CheckOptions &options)
+Chosen chooseFile(const Submission &submission)
 {
-    const std::vector<const SubmittedFile *> &files = submission.files;
-    std::vector<ReportCheck> checks(files.size());
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        if (files[k]->trouble.empty()) {
-            CheckOptions own = options;
-            own.source = files[k]->source;
-            checks[k] = grading.checker().check(files[k]->text, own);
-        } else {
-            checks[k].trouble = files[k]->trouble;
-        }
-    }
-    const auto holdsProtocols = [&](std::size_t k) { return checks[k].trouble.empty() && !checks[k].protocols.empty(); };
+    const std::vector<CheckedFile> &files = submission.files;
     std::optional<std::size_t> best;
     std::size_t withProtocols = 0;
     for (std::size_t k = 0; k < files.size(); ++k) {
-        if (!holdsProtocols(k))
+        if (!files[k].holdsProtocols())
             continue;
         ++withProtocols;
-        if (!best || files[k]->stored > files[*best]->stored
-            || (files[k]->stored == files[*best]->stored && checks[k].protocols.size() > checks[*best].protocols.size()))
+        if (!best || files[k].stored > files[*best].stored
+            || (files[k].stored == files[*best].stored
+                && files[k].check.protocols.size() > files[*best].check.protocols.size()))
             best = k;
     }
     Chosen chosen;
     if (best) {
         std::vector<std::size_t> together; // the files with protocols stored when the one graded was
         for (std::size_t k = 0; k < files.size(); ++k)
-            if (holdsProtocols(k) && files[k]->stored == files[*best]->stored)
+            if (files[k].holdsProtocols() && files[k].stored == files[*best].stored)
                 together.push_back(k);
         if (together.size() > 1) {
             std::string names;
             for (const std::size_t k : together)
-                names += (names.empty() ? "" : ", ") + quoted(ownName(files[k]->path));
+                names += (names.empty() ? "" : ", ") + quoted(ownName(files[k].path));
             const bool asMany = std::all_of(together.begin(), together.end(), [&](std::size_t k) {
-                return checks[k].protocols.size() == checks[*best].protocols.size();
+                return files[k].check.protocols.size() == files[*best].check.protocols.size();
             });
             chosen.why = fill(asMany ? tr("the files {1} were stored at the same time and hold as many protocols: {2} is "
                                           "graded, as its name comes first")
                                      : tr("the files {1} were stored at the same time: {2} is graded, as it holds the "
                                           "most protocols"),
-                              {names, quoted(ownName(files[*best]->path))});
+                              {names, quoted(ownName(files[*best].path))});
         } else if (withProtocols > 1) {
             chosen.why = fill(tr("of the student's files with protocols, {1} is graded: Moodle stored it last"),
-                              {quoted(ownName(files[*best]->path))});
+                              {quoted(ownName(files[*best].path))});
         }
     } else {
-        const auto readable = std::find_if(checks.begin(), checks.end(), [](const ReportCheck &c) { return c.trouble.empty(); });
-        best = readable == checks.end() ? 0 : static_cast<std::size_t>(readable - checks.begin());
+        const auto readable =
+            std::find_if(files.begin(), files.end(), [](const CheckedFile &file) { return file.check.trouble.empty(); });
+        best = readable == files.end() ? 0 : static_cast<std::size_t>(readable - files.begin());
     }
     for (std::size_t k = 0; k < files.size(); ++k)
         if (k != *best)
-            chosen.notGraded.push_back(files[k]->path);
-    chosen.file = files[*best];
-    chosen.report.name = files[*best]->path;
-    chosen.report.check = std::move(checks[*best]);
+            chosen.notGraded.push_back(files[k].path);
+    chosen.file = &files[*best];
+    chosen.report.name = files[*best].path;
+    chosen.report.check = files[*best].check;
     return chosen;
 }
 
-class MoodleRun {
-public:
-    MoodleRun(Grading &grading, const MoodleRequest &request) : grading_(grading), request_(request) {}
+} // namespace
 
-    MoodleGrades run()
+class MoodleGrading::Run {
+public:
+    Run(Grading &grading, const MoodleRequest &request) : grading_(grading), request_(request)
+    {
+        worksheet_ = readWorksheet(request_.worksheet);
+        if (!worksheet_.trouble.empty())
+            return;
+        for (const Worksheet::Row &row : worksheet_.rows)
+            rows_.try_emplace(row.participant, &row);
+        gradingTrouble_ = gradingTrouble();
+        const std::string ownWord = tr("right");
+        const MessagesIn language(studentsLanguage());
+        sameLanguage_ = ownWord == tr("right");
+    }
+
+    // Checks a file of the submissions as it comes, and keeps its check.
+    void add(const SubmittedFile &file)
+    {
+        if (archiverLeftover(file.path))
+            return;
+        const std::optional<SubmissionName> name = submissionName(file.path);
+        if (!name) {
+            ++strays_;
+            lines_.push_back({shownName(request_.submissionsName) + ": "
+                                  + fill(tr("{1} is not named as Moodle names a student's file: not read"),
+                                         {quoted(file.path)}),
+                              false});
+            return;
+        }
+        Student &submission = submissions_[name->participant];
+        submission.student = name->student;
+        CheckedFile checked{file.path, file.stored, {}, std::nullopt};
+        // In the teacher's language, then in the students'.
+        const auto check = [&](ReportCheck &into) {
+            if (name->plugin == onlineText) {
+                into.trouble = typedTrouble();
+            } else if (!file.trouble.empty()) {
+                into.trouble = file.trouble;
+            } else if (usable()) {
+                CheckOptions options = optionsOf(name->participant, submission);
+                options.source = file.source;
+                into = grading_.checker().check(file.text, options);
+            }
+        };
+        check(checked.check);
+        if (!sameLanguage_ && usable()) {
+            const MessagesIn language(studentsLanguage());
+            check(checked.forStudents.emplace());
+        }
+        submission.files.push_back(std::move(checked));
+    }
+
+    MoodleGrades finish()
     {
         MoodleGrades grades;
-        worksheet_ = readWorksheet(request_.worksheet);
         if (!worksheet_.trouble.empty()) {
             grades.trouble = shownName(request_.worksheetName) + ": " + worksheet_.trouble;
             return grades;
         }
-        if (std::string trouble = gather(); !trouble.empty()) {
-            grades.trouble = shownName(request_.submissionsName) + ": " + trouble;
+        if (submissions_.empty()) {
+            grades.trouble = shownName(request_.submissionsName) + ": "
+                             + (strays_ == 0 ? tr("holds no file")
+                                             : tr("holds no file named as Moodle names them, such as "
+                                                  "'Full Name_123_assignsubmission_file/report.docx': not Moodle's "
+                                                  "submissions"));
             return grades;
         }
-        if (std::string trouble = gradingTrouble(); !trouble.empty()) {
-            grades.trouble = shownName(request_.worksheetName) + ": " + trouble;
+        if (!gradingTrouble_.empty()) {
+            grades.trouble = shownName(request_.worksheetName) + ": " + gradingTrouble_;
             return grades;
         }
+        for (auto &[participant, submission] : submissions_)
+            std::stable_sort(submission.files.begin(), submission.files.end(),
+                             [](const CheckedFile &a, const CheckedFile &b) { return a.path < b.path; });
         sayColumns();
         checkRows();
         checkOthers();
@@ -182,44 +244,27 @@ public:
         if (grading_.reports().size() > 1 || !absent_.empty())
             grades.listing.push_back({closingLine(grading_.reports(), nothingHandedIn_), false});
         grades.status = worksheet_.rowTroubles.empty() && missing_.empty() ? grading_.status() : CheckStatus::NotChecked;
-        grades.sheet = grading_.sheet(sheetMaximum_, absent_);
+        if (request_.withSheet)
+            grades.sheet = grading_.sheet(sheetMaximum_, absent_);
         return grades;
     }
 
 private:
-    // The submissions by participant; the trouble when none is Moodle's.
-    std::string gather()
+    // Whether the files are checked: the worksheet can be filled as asked.
+    bool usable() const { return worksheet_.trouble.empty() && gradingTrouble_.empty(); }
+
+    // The options a student's files are checked with: the variant of the
+    // roster's row by the student's name.
+    CheckOptions optionsOf(std::uint64_t participant, const Submission &submission) const
     {
-        std::size_t strays = 0;
-        for (const SubmittedFile &file : request_.files) {
-            if (archiverLeftover(file.path))
-                continue;
-            const std::optional<SubmissionName> name = submissionName(file.path);
-            if (!name) {
-                ++strays;
-                lines_.push_back({shownName(request_.submissionsName) + ": "
-                                      + fill(tr("{1} is not named as Moodle names a student's file: not read"),
-                                             {quoted(file.path)}),
-                                  false});
-                continue;
-            }
-            Submission &submission = submissions_[name->participant];
-            submission.student = name->student;
-            if (name->plugin == onlineText) {
-                typed_.push_back({file.path, {}, typedTrouble(), ReportSource::Text});
-                submission.files.push_back(&typed_.back());
-            } else {
-                submission.files.push_back(&file);
-            }
+        CheckOptions options = grading_.options();
+        if (request_.roster) {
+            const auto row = rows_.find(participant);
+            const std::string student = row == rows_.end() ? submission.student : studentOf(*row->second, &submission);
+            if (const Roster::Row *found = rosterRowByName(*request_.roster, student))
+                options.studentVariant = found->variant;
         }
-        if (submissions_.empty())
-            return strays == 0 ? tr("holds no file")
-                               : tr("holds no file named as Moodle names them, such as "
-                                    "'Full Name_123_assignsubmission_file/report.docx': not Moodle's submissions");
-        for (auto &[participant, submission] : submissions_)
-            std::sort(submission.files.begin(), submission.files.end(),
-                      [](const SubmittedFile *a, const SubmittedFile *b) { return a->path < b->path; });
-        return {};
+        return options;
     }
 
     Line worksheetLine(std::size_t line, std::string_view text, bool trouble = false) const
@@ -285,14 +330,10 @@ private:
         return {};
     }
 
-    // Checks the chosen file of a submission, its student's variant from
-    // the roster by the name; what the teacher is told of the choice
-    // among the student's files comes before the findings.
     // What the comment of a row graded is made from: the file graded, as
     // it was checked, and the student's other files.
     struct Choice {
-        const SubmittedFile *file = nullptr;
-        CheckOptions options;
+        const CheckedFile *file = nullptr;
         std::vector<std::string> notGraded;
     };
     // A row to fill.
@@ -302,18 +343,17 @@ private:
         Choice choice;
     };
 
+    // The report of a submission's chosen file, its student found in the
+    // roster by the name; what the teacher is told of the choice among the
+    // student's files comes before the findings.
     GradedReport checkSubmission(const Submission &submission, const std::string &student, std::size_t order,
                                  Choice *choice = nullptr)
     {
-        CheckOptions options = grading_.options();
         const Roster::Row *row = nullptr;
         std::vector<const Roster::Row *> tied;
-        if (request_.roster) {
+        if (request_.roster)
             row = rosterRowByName(*request_.roster, student, &tied);
-            if (row)
-                options.studentVariant = row->variant;
-        }
-        Chosen chosen = chooseFile(grading_, submission, options);
+        Chosen chosen = chooseFile(submission);
         GradedReport report = std::move(chosen.report);
         report.student = row;
         report.studentName = student;
@@ -339,10 +379,8 @@ private:
             notes.push_back({0, true, noteText(fill(tr("the student's other files are not graded: {1}"), {names})), true});
         }
         report.check.findings.insert(report.check.findings.begin(), notes.begin(), notes.end());
-        if (choice) {
-            options.source = chosen.file->source;
-            *choice = {chosen.file, std::move(options), std::move(chosen.notGraded)};
-        }
+        if (choice)
+            *choice = {chosen.file, std::move(chosen.notGraded)};
         return report;
     }
 
@@ -479,26 +517,15 @@ private:
         return worksheetNumberText(std::min(*maximum * share, *maximum), style);
     }
 
-    // The comment of a graded row in the students' language: its file
-    // checked again in that language, without the notes the teacher alone
-    // reads.
+    // The comment of a graded row in the students' language: its file as
+    // checked in that language, without the notes the teacher alone reads.
     std::string commentOf(const Graded &graded) const
     {
         const MessagesIn language(studentsLanguage());
-        const GradedReport &report = grading_.reports()[graded.report];
-        const SubmittedFile &file = *graded.choice.file;
-        ReportCheck check;
-        const std::optional<SubmissionName> name = submissionName(file.path);
-        if (name && name->plugin == onlineText)
-            check.trouble = typedTrouble();
-        else if (!file.trouble.empty())
-            check.trouble = file.trouble;
-        else
-            check = grading_.checker().check(file.text, graded.choice.options);
         std::vector<std::string> notGraded;
         for (const std::string &path : graded.choice.notGraded)
             notGraded.push_back(ownName(path));
-        return feedbackComment(check, ownName(report.name), notGraded,
+        return feedbackComment(graded.choice.file->studentsCheck(), ownName(graded.choice.file->path), notGraded,
                                worksheet_.encoding == Worksheet::Encoding::Windows1251, request_.withAnswers);
     }
 
@@ -529,7 +556,6 @@ private:
         bool graded = false;
     };
     std::map<std::uint64_t, Student> submissions_;
-    std::deque<SubmittedFile> typed_; // the students' online texts, with their trouble
     std::vector<Line> lines_;
     std::vector<AbsentStudent> absent_;
     std::size_t nothingHandedIn_ = 0;
@@ -538,9 +564,11 @@ private:
     std::vector<Graded> graded_;
     std::optional<double> sheetMaximum_;
     std::size_t added_ = 0; // reports added to grading
+    std::unordered_map<std::uint64_t, const Worksheet::Row *> rows_; // by participant, the first of each
+    std::string gradingTrouble_;
+    bool sameLanguage_ = true; // the teacher's and the students'
+    std::size_t strays_ = 0;   // files not named as Moodle names them
 };
-
-} // namespace
 
 std::string feedbackComment(const ReportCheck &check, std::string_view file, const std::vector<std::string> &notGraded,
                             bool windows1251, bool withAnswers)
@@ -606,7 +634,27 @@ CheckOptions moodleOptions(CheckOptions options, const CommandTable &table)
     return options;
 }
 
+MoodleGrading::MoodleGrading(Grading &grading, const MoodleRequest &request)
+    : run_(std::make_unique<Run>(grading, request))
+{
+}
+
+MoodleGrading::~MoodleGrading() = default;
+
+void MoodleGrading::add(const SubmittedFile &file)
+{
+    run_->add(file);
+}
+
+MoodleGrades MoodleGrading::finish()
+{
+    return run_->finish();
+}
+
 MoodleGrades gradeMoodle(Grading &grading, const MoodleRequest &request)
 {
-    return MoodleRun(grading, request).run();
+    MoodleGrading moodle(grading, request);
+    for (const SubmittedFile &file : request.files)
+        moodle.add(file);
+    return moodle.finish();
 }

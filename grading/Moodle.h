@@ -4,6 +4,7 @@
 #include "Roster.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ struct MoodleRequest {
     // Whether a comment gives the expected line of each problem; without,
     // it says where the problem is and what was found.
     bool withAnswers = true;
+    // Whether the grade sheet is made (a row of it costs a fortieth of a
+    // report's check).
+    bool withSheet = true;
 };
 
 struct MoodleGrades {
@@ -55,7 +59,7 @@ struct MoodleGrades {
     // worksheet's rows, then the tally.
     std::vector<Grading::Line> listing;
     CheckStatus status = CheckStatus::NotChecked;
-    GradeSheet sheet; // as for a roster, the grades out of the worksheet's maximum
+    GradeSheet sheet; // as for a roster, the grades out of the worksheet's maximum; when asked for
 };
 
 // A scale as the teacher writes it, its grades from the lowest to the
@@ -79,6 +83,26 @@ CheckOptions moodleOptions(CheckOptions options, const CommandTable &table);
 // as it is unless replaceGrades; a student whose status says submitted but
 // whose files the zip lacks gets nothing, and the teacher a warning.
 MoodleGrades gradeMoodle(Grading &grading, const MoodleRequest &request);
+
+// gradeMoodle a file at a time, as the submissions are read (the request's
+// files are not looked at): each file is checked as it is added, and only
+// its check is kept, so a course of thousands is graded in the memory of
+// their checks, not of their texts.
+class MoodleGrading {
+public:
+    // The request must outlive this; its worksheet is read here.
+    MoodleGrading(Grading &grading, const MoodleRequest &request);
+    MoodleGrading(const MoodleGrading &) = delete;
+    MoodleGrading &operator=(const MoodleGrading &) = delete;
+    ~MoodleGrading();
+
+    void add(const SubmittedFile &file);
+    MoodleGrades finish();
+
+private:
+    class Run;
+    std::unique_ptr<Run> run_;
+};
 
 // The feedback comment of a check, as HTML: the summary and the verdict,
 // each problem where it is in its protocol ("RSA, Kc") and at its line of
