@@ -9,7 +9,6 @@
 #include "text/Windows1251.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -239,6 +238,10 @@ public:
         checkOthers();
         sayMissing();
         grades.filled = filledWorksheet(worksheet_, edits());
+        // The files' checks are in the comments now, and the listing is
+        // made from grading's reports.
+        graded_.clear();
+        submissions_.clear();
         grades.listing = grading_.reportLines(request_.withNotes);
         grades.listing.insert(grades.listing.end(), lines_.begin(), lines_.end());
         if (grading_.reports().size() > 1 || !absent_.empty())
