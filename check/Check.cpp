@@ -35,7 +35,7 @@ public:
     ReportCheck run()
     {
         ReportCheck result;
-        const std::vector<Block> blocks = findBlocks(templates_, lines_, &pairs_);
+        const std::vector<Block> blocks = besideLinesTaken(templates_, lines_, findBlocks(templates_, lines_, &pairs_));
         if (blocks.empty()) {
             result.trouble = tr("holds no protocol");
             return result;

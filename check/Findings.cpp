@@ -4,6 +4,8 @@
 #include "text/Translate.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <string>
 
 namespace {
@@ -20,21 +22,46 @@ Finding note(std::size_t at, std::string_view text)
 // second "L=..." above RSA's or a row repeated after DES's last: judged
 // as the block's own added lines are, and never left as a note of the
 // student's, which would let a wrong number pass.
+namespace {
+
+// The lines in the shape of a line of block b's protocol that stand just
+// before it and just after it, up to the blocks beside it.
+std::pair<std::size_t, std::size_t> besideLines(const ProtocolShapes &templates, const ReportLines &report,
+                                                const std::vector<Block> &blocks, std::size_t b)
+{
+    const Block &block = blocks[b];
+    const std::unordered_set<std::uint64_t> &shapes = templates.lineShapes[block.protocol];
+    const auto protocolLike = [&](std::size_t i) {
+        const LineShape shape = templates.shapeOf(report[i]);
+        return !shape.blank() && shapes.count(ProtocolShapes::shapeKey(shape)) > 0;
+    };
+    const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
+    const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : report.size();
+    std::size_t begin = block.begin, end = block.end;
+    while (begin > lower && protocolLike(begin - 1))
+        --begin;
+    while (end < upper && protocolLike(end))
+        ++end;
+    return {begin, end};
+}
+
+} // namespace
+
+std::vector<Block> besideLinesTaken(const ProtocolShapes &templates, const ReportLines &report, std::vector<Block> blocks)
+{
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        std::tie(blocks[b].begin, blocks[b].end) = besideLines(templates, report, blocks, b);
+    return blocks;
+}
+
 std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks)
 {
     std::vector<Finding> findings;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const Block &block = blocks[b];
-        const std::unordered_set<std::uint64_t> &shapes = templates.lineShapes[block.protocol];
-        const auto protocolLike = [&](std::size_t i) {
-            const LineShape shape = templates.shapeOf(report[i]);
-            return !shape.blank() && shapes.count(ProtocolShapes::shapeKey(shape)) > 0;
-        };
-        const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
-        const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : report.size();
-        for (std::size_t i = block.begin; i > lower && protocolLike(i - 1); --i)
+        const auto [begin, end] = besideLines(templates, report, blocks, b);
+        for (std::size_t i = blocks[b].begin; i > begin; --i)
             findings.push_back({i, false, fill(tr("added line: {1}"), {quotedLine(report[i - 1])})});
-        for (std::size_t i = block.end; i < upper && protocolLike(i); ++i)
+        for (std::size_t i = blocks[b].end; i < end; ++i)
             findings.push_back({i + 1, false, fill(tr("added line: {1}"), {quotedLine(report[i])})});
     }
     return findings;

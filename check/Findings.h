@@ -44,11 +44,18 @@ constexpr bool layoutMay(LineFinding finding)
     return finding >= LineFinding::Blanks;
 }
 
+// The blocks, each taking in the lines just before and after it in the
+// shape of one of its protocol's lines: a second "L=..." above RSA's, or a
+// DES row repeated, after which the shapes alone cannot tell where the
+// protocol's last row is. The block's alignment number by number then
+// says which line is the one added.
+std::vector<Block> besideLinesTaken(const ProtocolShapes &templates, const ReportLines &report, std::vector<Block> blocks);
+
 // A line just before or after a block, in the shape of one of its
 // protocol's lines, is a line of that block the student added, a second
 // "L=..." above RSA's or a row repeated after DES's last: a problem, as the
 // block's own added lines are, and never left as a note of the student's,
-// which would let a wrong number pass.
+// which would let a wrong number pass. (None once besideLinesTaken.)
 std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks);
 
 // A line outside every block that holds numbers in the shape of a line of
