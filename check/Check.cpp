@@ -353,11 +353,50 @@ private:
         return missing;
     }
 
+    // A block that shows a piece from the middle or the end of its
+    // protocol, and less than half of it (rows pasted again further down,
+    // a round copied out): one problem, where the piece begins, since what
+    // is wrong is that the rest is missing, not each line around it.
+    bool pieceOfProtocol(const Block &block, const Run &run, const Alignment &alignment)
+    {
+        const std::vector<Step> &steps = alignment.steps;
+        const std::optional<MissingRun> before = missingRun(steps, 0, run);
+        if (!before || steps.empty() || steps.front().edit != Edit::Missing)
+            return false;
+        std::size_t lines = 0, shownLines = 0;
+        std::optional<std::size_t> first, last;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const Step &step = steps[k];
+            const bool blank = step.edit != Edit::Added && run.shapes[step.expected].blank();
+            if (step.edit != Edit::Added && !blank)
+                ++lines;
+            if (step.edit == Edit::Missing || step.edit == Edit::Added || blank)
+                continue;
+            ++shownLines;
+            if (!first)
+                first = k;
+            last = k;
+        }
+        if (!first || 2 * shownLines >= lines)
+            return false;
+        const std::size_t at = std::min(block.begin + steps[*first].found, block.end - 1);
+        say(at, LineFinding::MissingLine,
+            fill(trn("a piece of the protocol, its lines {1} to {2}, without the rest: {3} line of it is missing",
+                     "a piece of the protocol, its lines {1} to {2}, without the rest: {3} lines of it are missing",
+                     lines - shownLines),
+                 {std::to_string(steps[*first].expected + 1), std::to_string(steps[*last].expected + 1),
+                  std::to_string(lines - shownLines)}),
+            placeOf(block, run, steps[*first].expected));
+        return true;
+    }
+
     // The findings of a block, in words, from its alignment with the
     // protocol: numbers are graded, words are not.
     void wordAlignment(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
                        const std::vector<std::size_t> &shown, std::int32_t variant, const Lines &found)
     {
+        if (pieceOfProtocol(block, run, alignment))
+            return;
         const std::size_t end = std::max(block.begin, block.end - 1); // the last line, where a line at the end is missing
         const std::vector<Step> &steps = alignment.steps;
         for (std::size_t k = 0; k < steps.size(); ++k) {

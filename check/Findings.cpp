@@ -82,10 +82,27 @@ std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const R
         return std::any_of(templates.lineShapes.begin(), templates.lineShapes.end(),
                            [key](const auto &shapes) { return shapes.count(key) > 0; });
     };
-    std::vector<Finding> findings;
+    // The stray lines, each with the line after it when the two are one
+    // (a row a page's layout broke in two); those with nothing between but
+    // lines without numbers are one run, pasted at once.
+    struct Stray {
+        std::size_t first, last; // the first line and the last, from 0
+        std::string text;
+    };
+    std::vector<std::vector<Stray>> runs;
+    const auto take = [&](Stray stray) {
+        const bool sameRun = !runs.empty() && !runs.back().empty() && [&] {
+            for (std::size_t i = runs.back().back().last + 1; i < stray.first; ++i)
+                if (!report[i].empty() && templates.shapeOf(report[i]).numberCount != 0)
+                    return false;
+            return true;
+        }();
+        if (!sameRun && (runs.empty() || !runs.back().empty()))
+            runs.emplace_back();
+        runs.back().push_back(std::move(stray));
+    };
     // The lines from first to before last, none of a block: each that is a
-    // protocol's line, alone or with the next (a row a page's layout broke
-    // in two).
+    // protocol's line, alone or with the next.
     const auto strayIn = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
             const std::string_view line = report[i];
@@ -95,15 +112,17 @@ std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const R
             if (shape.numberCount == 0)
                 continue;
             if (protocolShaped(shape)) {
-                findings.push_back({i + 1, false, fill(tr("a protocol's line outside the protocols: {1}"), {quotedLine(line)})});
+                take({i, i, std::string(line)});
             } else if (i + 1 < last && !report[i + 1].empty()) {
-                const std::string joined = std::string(line) + " " + std::string(report[i + 1]);
+                std::string joined = std::string(line) + " " + std::string(report[i + 1]);
                 if (protocolShaped(templates.shapeOf(joined))) {
-                    findings.push_back({i + 1, false, fill(tr("a protocol's line outside the protocols: {1}"), {quotedLine(joined)})});
+                    take({i, i + 1, std::move(joined)});
                     ++i;
                 }
             }
         }
+        if (!runs.empty() && !runs.back().empty())
+            runs.emplace_back(); // a block between ends a run
     };
     std::size_t from = 0;
     for (const Block &block : blocks) {
@@ -112,6 +131,17 @@ std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const R
         from = std::max(from, block.end);
     }
     strayIn(from, report.size());
+    std::vector<Finding> findings;
+    for (const std::vector<Stray> &run : runs) {
+        if (run.size() == 1)
+            findings.push_back({run.front().first + 1, false,
+                                fill(tr("a protocol's line outside the protocols: {1}"), {quotedLine(run.front().text)})});
+        else if (!run.empty())
+            findings.push_back({run.front().first + 1, false,
+                                fill(trn("{1} line of a protocol outside the protocols, {2} to {3}",
+                                         "{1} lines of a protocol outside the protocols, {2} to {3}", run.size()),
+                                     {std::to_string(run.size()), quotedLine(run.front().text), quotedLine(run.back().text)})});
+    }
     return findings;
 }
 

@@ -417,9 +417,11 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
              left.back() = left.back() == '0' ? '1' : '0';
              r.lines.insert(r.lines.end(), {"Повторный расчёт:", left, r.at(0, 38), r.at(0, 39)});
          },
-         {{149, false, "a protocol's line outside the protocols: 'L1="},
-          {150, false, "a protocol's line outside the protocols: 'R1="},
-          {151, false, "a protocol's line outside the protocols: 'K2="}}},
+         // One paste, one problem.
+         {{149, false, "3 lines of a protocol outside the protocols, 'L1="}}},
+        {"the bits of DES's result repeated before its last rows",
+         [](Report &r) { r.lines.insert(r.lines.begin() + 107, r.at(0, 106)); },
+         {{107, false, "added line: '"}}},
         {"DES's last row repeated, broken in two as a page's layout breaks it",
          [](Report &r) {
              const std::string row = r.at(0, 108);
