@@ -88,21 +88,25 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, ShapedLines &r
                                                  : std::size_t{0});
     std::size_t last = std::min(report.size(), at + 2 * length + leadingSlack);
     std::size_t reached = signpost.position;
+    std::size_t reachedLine = at;
     LineShape reachedAt = report.shape(at);
     for (std::size_t j = at + 1; j < last; ++j) {
         const LineShape shape = report.shape(j);
         const ProtocolShapes::Signpost *next = templates.signpost(shape);
+        const bool same = next && next->protocol == signpost.protocol;
         // The signpost just reached again, word for word and number for
-        // number, is that line repeated, not the next click's.
-        const bool repeated = next && next->protocol == signpost.protocol && next->position == reached
-                              && sameShape(shape, reachedAt) && sameNumbers(shape, reachedAt);
-        if (next && !repeated && (next->protocol != signpost.protocol || next->position <= reached)) {
+        // number, is that line repeated, not the next click's; the one
+        // before it, on the very next line, is the two swapped.
+        const bool repeated = same && next->position == reached && sameShape(shape, reachedAt) && sameNumbers(shape, reachedAt);
+        const bool swapped = same && next->position + 1 == reached && reachedLine + 1 == j;
+        if (next && !repeated && !swapped && (!same || next->position <= reached)) {
             last = j;
             break;
         }
-        if (next) {
+        if (next && !swapped) {
             reached = next->position;
             reachedAt = shape;
+            reachedLine = j;
         }
     }
     const Lines stretch = report.stretch(first, last);
