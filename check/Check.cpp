@@ -309,7 +309,9 @@ private:
         const DrawLine *draw = drawAt(traits, step.expected);
         const bool followedChanged = draw && draw->followsFrom != draw->position && shown[draw->followsFrom] != none
                                      && lines_[shown[draw->followsFrom]] != run.lines[draw->followsFrom];
-        if (step.likeness == Likeness::Same && !followedChanged)
+        // The program's own line is right even when a line it follows from
+        // is wrong: that line's slip is the one problem.
+        if (step.likeness == Likeness::Same)
             return;
         if (draw && (step.likeness == Likeness::OtherNumbers || followedChanged)) {
             const std::function<std::optional<std::string_view>(std::size_t)> foundAt =
