@@ -125,7 +125,11 @@ std::optional<Block> blockAround(const ProtocolShapes &templates, ShapedLines &r
                 ++shown;
         }
     }
-    if (shown < fewestLinesOfABlock || block.shownAt[signpost.position] != at)
+    // The signpost's line is the one the block stands around, or that line
+    // repeated, which the shapes alone cannot tell from it.
+    const std::size_t signpostAt = block.shownAt[signpost.position];
+    const bool atSignpost = signpostAt == at || (signpostAt != none && report.text(signpostAt) == report.text(at));
+    if (shown < fewestLinesOfABlock || !atSignpost)
         return {};
     return block;
 }

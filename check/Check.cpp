@@ -46,9 +46,7 @@ public:
         result.variant = judged.shown;
         append(std::move(judged.findings));
         checkBlocks(blocks, chosen);
-        std::vector<Finding> beside = addedBesideBlocks(templates_, lines_, blocks);
-        append(strayProtocolLines(templates_, lines_, blocks, beside));
-        append(std::move(beside));
+        append(strayProtocolLines(templates_, lines_, blocks));
         std::uint64_t fingerprint = 0;
         bool variantMatters = false;
         for (const Block &block : blocks) {

@@ -4,8 +4,6 @@
 #include "text/Translate.h"
 
 #include <algorithm>
-#include <tuple>
-#include <utility>
 #include <string>
 
 namespace {
@@ -17,64 +15,31 @@ Finding note(std::size_t at, std::string_view text)
 
 } // namespace
 
-// A line just before or after a block, in the shape of one of its
-// protocol's lines, is a line of that block the student added, a
-// second "L=..." above RSA's or a row repeated after DES's last: judged
-// as the block's own added lines are, and never left as a note of the
-// student's, which would let a wrong number pass.
-namespace {
-
-// The lines in the shape of a line of block b's protocol that stand just
-// before it and just after it, up to the blocks beside it.
-std::pair<std::size_t, std::size_t> besideLines(const ProtocolShapes &templates, const ReportLines &report,
-                                                const std::vector<Block> &blocks, std::size_t b)
-{
-    const Block &block = blocks[b];
-    const std::unordered_set<std::uint64_t> &shapes = templates.lineShapes[block.protocol];
-    const auto protocolLike = [&](std::size_t i) {
-        const LineShape shape = templates.shapeOf(report[i]);
-        return !shape.blank() && shapes.count(ProtocolShapes::shapeKey(shape)) > 0;
-    };
-    const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
-    const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : report.size();
-    std::size_t begin = block.begin, end = block.end;
-    while (begin > lower && protocolLike(begin - 1))
-        --begin;
-    while (end < upper && protocolLike(end))
-        ++end;
-    return {begin, end};
-}
-
-} // namespace
-
 std::vector<Block> besideLinesTaken(const ProtocolShapes &templates, const ReportLines &report, std::vector<Block> blocks)
 {
-    for (std::size_t b = 0; b < blocks.size(); ++b)
-        std::tie(blocks[b].begin, blocks[b].end) = besideLines(templates, report, blocks, b);
+    const auto protocolLike = [&](const Block &block, std::size_t i) {
+        const LineShape shape = templates.shapeOf(report[i]);
+        return !shape.blank() && templates.lineShapes[block.protocol].count(ProtocolShapes::shapeKey(shape)) > 0;
+    };
+    // The lines before a block first, as a protocol's lines above the
+    // first it shows are its own more likely than the last block's, which
+    // may end anywhere.
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
+        while (blocks[b].begin > lower && protocolLike(blocks[b], blocks[b].begin - 1))
+            --blocks[b].begin;
+    }
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : report.size();
+        while (blocks[b].end < upper && protocolLike(blocks[b], blocks[b].end))
+            ++blocks[b].end;
+    }
     return blocks;
 }
 
-std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks)
-{
-    std::vector<Finding> findings;
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const auto [begin, end] = besideLines(templates, report, blocks, b);
-        for (std::size_t i = blocks[b].begin; i > begin; --i)
-            findings.push_back({i, false, fill(tr("added line: {1}"), {quotedLine(report[i - 1])})});
-        for (std::size_t i = blocks[b].end; i < end; ++i)
-            findings.push_back({i + 1, false, fill(tr("added line: {1}"), {quotedLine(report[i])})});
-    }
-    return findings;
-}
-
 std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const ReportLines &report,
-                                        const std::vector<Block> &blocks, const std::vector<Finding> &besideBlocks)
+                                        const std::vector<Block> &blocks)
 {
-    std::vector<std::size_t> flagged;
-    flagged.reserve(besideBlocks.size());
-    for (const Finding &finding : besideBlocks)
-        flagged.push_back(finding.line - 1);
-    std::sort(flagged.begin(), flagged.end());
     const auto protocolShaped = [&](const LineShape &shape) {
         if (shape.blank() || shape.numberCount == 0)
             return false;
@@ -106,7 +71,7 @@ std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const R
     const auto strayIn = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
             const std::string_view line = report[i];
-            if (line.empty() || std::binary_search(flagged.begin(), flagged.end(), i))
+            if (line.empty())
                 continue;
             const LineShape shape = templates.shapeOf(line);
             if (shape.numberCount == 0)

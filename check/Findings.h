@@ -47,24 +47,19 @@ constexpr bool layoutMay(LineFinding finding)
 // The blocks, each taking in the lines just before and after it in the
 // shape of one of its protocol's lines: a second "L=..." above RSA's, or a
 // DES row repeated, after which the shapes alone cannot tell where the
-// protocol's last row is. The block's alignment number by number then
-// says which line is the one added.
+// protocol's last row is. Such a line is a line of that block the student
+// added, judged as the block's own added lines are by the block's alignment
+// number by number, which says which of two alike is the one added; never
+// left as a note of the student's, which would let a wrong number pass.
 std::vector<Block> besideLinesTaken(const ProtocolShapes &templates, const ReportLines &report, std::vector<Block> blocks);
-
-// A line just before or after a block, in the shape of one of its
-// protocol's lines, is a line of that block the student added, a second
-// "L=..." above RSA's or a row repeated after DES's last: a problem, as the
-// block's own added lines are, and never left as a note of the student's,
-// which would let a wrong number pass. (None once besideLinesTaken.)
-std::vector<Finding> addedBesideBlocks(const ProtocolShapes &templates, const ReportLines &report, const std::vector<Block> &blocks);
 
 // A line outside every block that holds numbers in the shape of a line of
 // any protocol (a round's rows pasted again further down, a numbered draw
 // put where a block's closing empty line was) is a problem: a number the
-// alignment never compared must keep the report from being right. Lines
-// already found beside a block are left to addedBesideBlocks.
+// alignment never compared must keep the report from being right. A run
+// of them, with nothing between but lines without numbers, is one problem.
 std::vector<Finding> strayProtocolLines(const ProtocolShapes &templates, const ReportLines &report,
-                                        const std::vector<Block> &blocks, const std::vector<Finding> &besideBlocks);
+                                        const std::vector<Block> &blocks);
 
 // The note that says where a block's draws come from, at the report's
 // line at (from 0).

@@ -102,6 +102,7 @@ public:
     // call of stretch or shape.
     Lines stretch(std::size_t first, std::size_t last);
     LineShape shape(std::size_t line);
+    std::string_view text(std::size_t line) const { return report_[line]; }
 
     // Lets go of the lines before line.
     void forget(std::size_t line);

@@ -811,16 +811,28 @@ TEST(Check, AWrongDrawSaysWhy)
     }
 }
 
-TEST(Check, AKoChangedAloneAlsoMakesItsKcWrong)
+// A Ko that is not the program's draw is the problem; its Kc is right as
+// the program's, or as the inverse of the Ko shown, and wrong otherwise.
+TEST(Check, AKcIsJudgedByTheProgramsKoAndByTheKoShown)
 {
     // 11 * 103091 = 1134001 = 9 * 126000 + 1.
-    Report report = clicks({"RSA"});
-    report.at(0, 9) = withValue(report.at(0, 9), 11);
-    const ReportCheck result = check(report.text(), student(104));
-    expectFindings(result,
-                   {{10, false, "Ko=11 meets the conditions of RSA, but is not the program's draw"},
-                    {12, false, "expected 'Kc=103091'"}},
-                   "Ko=11");
+    const Expected ko{10, false, "Ko=11 meets the conditions of RSA, but is not the program's draw"};
+    const struct {
+        std::string_view name;
+        std::optional<std::int64_t> kc; // the Kc shown, or the program's
+        std::vector<Expected> findings;
+    } cases[] = {
+        {"the program's Kc", std::nullopt, {ko}},
+        {"Ko=11's own inverse", 103091, {ko}},
+        {"neither", 103092, {ko, {12, false, "Kc must be the inverse of Ko=11"}}},
+    };
+    for (const auto &c : cases) {
+        Report report = clicks({"RSA"});
+        report.at(0, 9) = withValue(report.at(0, 9), 11);
+        if (c.kc)
+            report.at(0, 11) = withValue(report.at(0, 11), *c.kc);
+        expectFindings(check(report.text(), student(104)), c.findings, c.name);
+    }
 }
 
 // Draws from another place of the generator's sequence are the program's
