@@ -9,6 +9,7 @@
 #include "check/Check.h"
 #include "commands/Commands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,21 +36,25 @@ int main(int argc, char **argv)
             const ReportCheck &check = edited->check;
             wrongVerdicts += edited->right() == edit.harmful ? 1 : 0;
             problems += check.problems();
-            if (edit.name == shown && edit.harmful && check.problems() > 1) {
+            const std::optional<std::size_t> line = edited->report.editedLine;
+            const bool oneAtLine = line && check.problems() == 1
+                                   && std::any_of(check.findings.begin(), check.findings.end(), [&](const Finding &f) {
+                                          return !f.note && f.line + 1 >= *line && f.line <= *line + 1;
+                                      });
+            // An example of the class asked for, where the edit is not one
+            // problem at its line.
+            if (edit.name == shown && edit.harmful && (check.problems() > 1 || (line && !oneAtLine))) {
                 std::printf("%s\n", edited->report.text().c_str());
+                if (line)
+                    std::printf("(edited at line %zu)\n", *line);
                 for (const Finding &finding : check.findings)
                     std::printf("%zu: %s\n", finding.line, finding.text.c_str());
                 return 0;
             }
-            const std::optional<std::size_t> line = edited->report.editedLine;
             if (!edit.harmful || !line)
                 continue;
             ++located;
-            if (check.problems() != 1)
-                continue;
-            for (const Finding &finding : check.findings)
-                if (!finding.note && finding.line + 1 >= *line && finding.line <= *line + 1)
-                    ++atLine;
+            atLine += oneAtLine ? 1 : 0;
         }
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -354,14 +354,16 @@ private:
     }
 
     // A block that shows a piece from the middle or the end of its
-    // protocol, and less than half of it (rows pasted again further down,
+    // protocol (its first line missing), and less than half of it (rows pasted again further down,
     // a round copied out): one problem, where the piece begins, since what
     // is wrong is that the rest is missing, not each line around it.
     bool pieceOfProtocol(const Block &block, const Run &run, const Alignment &alignment)
     {
         const std::vector<Step> &steps = alignment.steps;
-        const std::optional<MissingRun> before = missingRun(steps, 0, run);
-        if (!before || steps.empty() || steps.front().edit != Edit::Missing)
+        const auto missingFirst = std::find_if(steps.begin(), steps.end(), [&](const Step &step) {
+            return step.edit == Edit::Added || !run.shapes[step.expected].blank();
+        });
+        if (missingFirst == steps.end() || missingFirst->edit != Edit::Missing)
             return false;
         std::size_t lines = 0, shownLines = 0;
         std::optional<std::size_t> first, last;
@@ -379,7 +381,11 @@ private:
         }
         if (!first || 2 * shownLines >= lines)
             return false;
-        const std::size_t at = std::min(block.begin + steps[*first].found, block.end - 1);
+        // Where the piece begins, with the empty lines it begins with.
+        const auto begins = std::find_if(steps.begin(), steps.end(), [](const Step &step) {
+            return step.edit != Edit::Missing && step.edit != Edit::Added;
+        });
+        const std::size_t at = std::min(block.begin + begins->found, block.end - 1);
         say(at, LineFinding::MissingLine,
             fill(trn("a piece of the protocol, its lines {1} to {2}, without the rest: {3} line of it is missing",
                      "a piece of the protocol, its lines {1} to {2}, without the rest: {3} lines of it are missing",
