@@ -157,6 +157,34 @@ private:
         return compact;
     }
 
+    // An alignment with each line the same as two of the protocol's (a row
+    // printed twice, as DES's result is) taken as the first of them where
+    // the lines between are missing: a protocol cut short after the first
+    // is then one run of missing lines, not a missing line on either side
+    // of a kept one.
+    static void earliestSameLines(Alignment &alignment, const Run &run)
+    {
+        std::vector<Step> &steps = alignment.steps;
+        for (std::size_t k = 1; k < steps.size(); ++k) {
+            if (steps[k].edit != Edit::Kept || steps[k].likeness != Likeness::Same)
+                continue;
+            std::optional<std::size_t> earliest;
+            for (std::size_t j = k; j-- > 0 && steps[j].edit == Edit::Missing;)
+                if (run.lines[steps[j].expected] == run.lines[steps[k].expected])
+                    earliest = j;
+            if (!earliest)
+                continue;
+            const std::size_t found = steps[k].found;
+            steps[*earliest].edit = Edit::Kept;
+            steps[*earliest].likeness = Likeness::Same;
+            steps[*earliest].found = found;
+            for (std::size_t j = *earliest + 1; j <= k; ++j) {
+                steps[j].edit = Edit::Missing;
+                steps[j].found = found + 1;
+            }
+        }
+    }
+
     // The report's line that shows each line of the protocol, as aligned.
     static std::vector<std::size_t> shownLines(const Alignment &alignment, std::size_t length, std::size_t begin)
     {
@@ -213,6 +241,7 @@ private:
         const ShapeAt shapeAt = [&](std::size_t line) { return found.shapes[line - block.begin]; };
         run.addShapes(&templates_.ownLines);
         Alignment alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
+        earliestSameLines(alignment, run);
         std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
 
         const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown, shapeAt);
@@ -255,6 +284,7 @@ private:
                 run = std::move(elsewhere->run);
                 trimEnd(run, block, last);
                 alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
+                earliestSameLines(alignment, run);
                 shown = shownLines(alignment, run.lines.size(), block.begin);
             }
         }
