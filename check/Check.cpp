@@ -362,7 +362,8 @@ private:
     }
 
     // A run of missing lines from step k on that holds at least a few of
-    // the protocol's lines (not only its empty ones): its steps [k, end),
+    // the protocol's lines (not only its empty ones), or two where the
+    // protocol ends: its steps [k, end),
     // and the first and last of them that are not empty.
     struct MissingRun {
         std::size_t end = 0, first = 0, last = 0, lines = 0;
@@ -378,7 +379,8 @@ private:
                 missing.first = steps[missing.end].expected;
             missing.last = steps[missing.end].expected;
         }
-        if (missing.lines < fewestInARun)
+        // Two at the protocol's end are where it was cut short.
+        if (missing.lines < (missing.end == steps.size() ? 2 : fewestInARun))
             return std::nullopt;
         return missing;
     }
