@@ -329,12 +329,57 @@ void trimLooseEnds(Alignment &alignment, const Lines &expected, const Lines &fou
 
 } // namespace
 
+namespace {
+
+// The first lines and the last that are the protocol's word for word are
+// kept as they stand, and only what lies between them is aligned, as diff
+// does: a protocol with a line deleted is then a table of a line or two,
+// not of the protocol's length. Nothing when no line at either end is the
+// same.
+std::optional<Alignment> betweenSameEnds(const Lines &expected, const Lines &found, Match match, ShapePairs *pairs)
+{
+    const std::size_t n = expected.size(), m = found.size();
+    std::size_t head = 0, tail = 0;
+    while (head < n && head < m && expected.text[head] == found.text[head])
+        ++head;
+    while (tail < n - head && tail < m - head && expected.text[n - 1 - tail] == found.text[m - 1 - tail])
+        ++tail;
+    if (head == 0 && tail == 0)
+        return std::nullopt;
+    const Lines expectedMiddle{expected.text.subspan(head, n - head - tail), expected.shapes.subspan(head, n - head - tail)};
+    const Lines foundMiddle{found.text.subspan(head, m - head - tail), found.shapes.subspan(head, m - head - tail)};
+    Alignment whole{{}, 0, m};
+    whole.steps.reserve(n + 2);
+    for (std::size_t i = 0; i < head; ++i)
+        whole.steps.push_back({Edit::Kept, Likeness::Same, i, i});
+    if (expectedMiddle.size() == 0) {
+        for (std::size_t j = 0; j < foundMiddle.size(); ++j)
+            whole.steps.push_back({Edit::Added, Likeness::Unlike, head, head + j});
+    } else if (foundMiddle.size() == 0) {
+        for (std::size_t i = 0; i < expectedMiddle.size(); ++i)
+            whole.steps.push_back({Edit::Missing, Likeness::Unlike, head + i, head});
+    } else {
+        for (Step step : align(expectedMiddle, foundMiddle, false, match, std::nullopt, pairs).steps) {
+            step.expected += head;
+            step.found += head;
+            whole.steps.push_back(step);
+        }
+    }
+    for (std::size_t k = 0; k < tail; ++k)
+        whole.steps.push_back({Edit::Kept, Likeness::Same, n - tail + k, m - tail + k});
+    return whole;
+}
+
+} // namespace
+
 Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match match,
                 std::optional<std::ptrdiff_t> diagonal, ShapePairs *pairs)
 {
     if (!looseEnds) {
         if (std::optional<Alignment> same = identical(expected, found))
             return *same;
+        if (std::optional<Alignment> withoutEnds = betweenSameEnds(expected, found, match, pairs))
+            return *withoutEnds;
         if (std::optional<Alignment> diagonalOnly = sameShapesDiagonal(expected, found))
             return *diagonalOnly;
     }

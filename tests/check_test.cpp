@@ -421,7 +421,7 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          {{149, false, "3 lines of a protocol outside the protocols, 'L1="}}},
         {"the bits of DES's result repeated before its last rows",
          [](Report &r) { r.lines.insert(r.lines.begin() + 107, r.at(0, 106)); },
-         {{107, false, "added line: '"}}},
+         {{108, false, "added line: '"}}},
         {"DES's last row repeated, broken in two as a page's layout breaks it",
          [](Report &r) {
              const std::string row = r.at(0, 108);
