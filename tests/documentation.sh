@@ -8,6 +8,8 @@ source "$(dirname "$0")/testlib.sh"
 help=$("$cryptolab" --help)
 manual=$source/doc/cryptolab.1
 readme=$source/README.md
+# The README and the documents it leads to, as one text.
+documents=$(cat "$readme" "$source"/doc/*.md)
 
 # The manual's text with its roff escapes for a minus sign removed.
 manual_text=$(sed 's/\\-/-/g' "$manual")
@@ -33,7 +35,7 @@ done < <(grep -E '^      .*, [0-9]+ lines$' <<<"$help" | sed 's/^ *//')
 table=$("$cryptolab" --table --variants "${range% to *}-${range#* to }")
 equal=$(grep -c 'P = Q' <<<"$table")
 big=$(grep -c 'is not below N' <<<"$table")
-for text in "$manual_text" "$(cat "$readme")"; do
+for text in "$manual_text" "$documents"; do
     grep -qF "P = Q ($equal variants" <<<"$text" && pass || fail "a document lacks 'P = Q ($equal variants'"
     tr '\n' ' ' <<<"$text" | grep -qF "not below N ($big variants" && pass ||
         fail "a document lacks 'not below N ($big variants'"
@@ -41,11 +43,11 @@ done
 largest=$(tr -s ' \n' ' ' <<<"$help" | grep -o 'at most [0-9]* GiB' | grep -o '[0-9]* GiB')
 [ -n "$largest" ] && pass || fail "the help names no largest report"
 grep -qF "at most $largest" <<<"$manual_text" && pass || fail "the manual lacks 'at most $largest'"
-grep -qF "at most $largest" "$readme" && pass || fail "the README lacks 'at most $largest'"
+grep -qF "at most $largest" <<<"$documents" && pass || fail "the documents lack 'at most $largest'"
 
-# Both READMEs show the explained RSA protocol as the program prints it now.
+# The documents show the explained RSA protocol as the program prints it now.
 explained=$("$cryptolab" --explain rsa)
-for file in "$readme" "$source/README.ru.md"; do
+for file in "$source/doc/console.md" "$source/README.ru.md"; do
     shown=$(awk '/cryptolab --explain rsa` (prints|выводит):/ { wanted = 1 } wanted && /^```/ { if (inside) exit; inside = 1; next } inside' "$file")
     [ "$shown" = "$explained" ] && pass || fail "$(basename "$file") does not show what 'cryptolab --explain rsa' prints"
 done
