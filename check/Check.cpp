@@ -428,6 +428,19 @@ private:
         return true;
     }
 
+    // Whether two steps are a line missing and one added in its place, both
+    // with words or numbers (not empty lines).
+    static bool replacedLine(const Step &a, const Step &b, const Run &run, const Lines &found)
+    {
+        const bool missingThenAdded = a.edit == Edit::Missing && b.edit == Edit::Added;
+        const bool addedThenMissing = a.edit == Edit::Added && b.edit == Edit::Missing;
+        if (!missingThenAdded && !addedThenMissing)
+            return false;
+        const Step &missing = missingThenAdded ? a : b;
+        const Step &added = missingThenAdded ? b : a;
+        return !run.shapes[missing.expected].blank() && !found.shapes[added.found].blank();
+    }
+
     // The findings of a block, in words, from its alignment with the
     // protocol: numbers are graded, words are not.
     void wordAlignment(const Block &block, const ProtocolTraits &traits, const Run &run, const Alignment &alignment,
@@ -459,6 +472,17 @@ private:
                     k = missing->end - 1;
                     continue;
                 }
+            }
+            // A line of the protocol replaced by a line of another shape
+            // (a formula typed as a number, a word for a number) is one
+            // wrong line, not a line missing and another added.
+            if (k + 1 < steps.size() && replacedLine(step, steps[k + 1], run, found)) {
+                const Step &missing = step.edit == Edit::Missing ? step : steps[k + 1];
+                const Step &added = step.edit == Edit::Added ? step : steps[k + 1];
+                wrongNumber(std::min(block.begin + added.found, end), run.lines[missing.expected],
+                            lines_[std::min(block.begin + added.found, end)], {}, placeOf(block, run, missing.expected));
+                ++k;
+                continue;
             }
             switch (step.edit) {
             case Edit::Kept:

@@ -391,6 +391,8 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          [](Report &r) { r.lines.insert(r.lines.begin() + 109, r.at(0, 108).substr(0, 93) + " 23"); },
          {{110, false, "added line: '  9 15"}}},
         {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
+        {"a formula typed as a number", [](Report &r) { r.at(0, 2) = "M2=999"; },
+         {{3, false, "wrong line: expected 'M2=(M1+133) mod 256', found 'M2=999'"}}},
         {"L mistyped", [](Report &r) { r.at(1, 0) = "L=79"; }, {{110, false, "expected 'L=97', found 'L=79'"}}},
         {"a row broken in two by an editor", [&](Report &r) { breakRow(r, 9, 48); },
          {{10, true, "the line is broken in two, its numbers are right"}}},
