@@ -476,11 +476,18 @@ private:
             // A line of the protocol replaced by a line of another shape
             // (a formula typed as a number, a word for a number) is one
             // wrong line, not a line missing and another added.
+            // The same numbers in words other enough to be no like line
+            // ("Итак Kc=…") are a note, as numbers are graded, words not.
             if (k + 1 < steps.size() && replacedLine(step, steps[k + 1], run, found)) {
                 const Step &missing = step.edit == Edit::Missing ? step : steps[k + 1];
                 const Step &added = step.edit == Edit::Added ? step : steps[k + 1];
-                wrongNumber(std::min(block.begin + added.found, end), run.lines[missing.expected],
-                            lines_[std::min(block.begin + added.found, end)], {}, placeOf(block, run, missing.expected));
+                const std::size_t line = std::min(block.begin + added.found, end);
+                const std::string_view expected = run.lines[missing.expected];
+                if (sameNumbers(run.shapes[missing.expected], found.shapes[added.found])
+                    && sameNumberValues(expected, {lines_[line]}))
+                    otherWords(line, expected, lines_[line]);
+                else
+                    wrongNumber(line, expected, lines_[line], {}, placeOf(block, run, missing.expected));
                 ++k;
                 continue;
             }

@@ -393,6 +393,8 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
         {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
         {"a formula typed as a number", [](Report &r) { r.at(0, 2) = "M2=999"; },
          {{3, false, "wrong line: expected 'M2=(M1+133) mod 256', found 'M2=999'"}}},
+        {"a word before Kc's label", [](Report &r) { r.at(1, 11) = "Итак " + r.at(1, 11); },
+         {{121, true, "the text of this line differs, its numbers are right: expected 'Kc="}}},
         {"L mistyped", [](Report &r) { r.at(1, 0) = "L=79"; }, {{110, false, "expected 'L=97', found 'L=79'"}}},
         {"a row broken in two by an editor", [&](Report &r) { breakRow(r, 9, 48); },
          {{10, true, "the line is broken in two, its numbers are right"}}},
