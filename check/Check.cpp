@@ -14,6 +14,7 @@
 #include "pubkey/Generator.h"
 #include "text/CaseFolding.h"
 #include "text/Quoted.h"
+#include "text/RunningLines.h"
 #include "text/Translate.h"
 
 #include <algorithm>
@@ -428,6 +429,28 @@ private:
         return true;
     }
 
+    // Whether the line, added to a block, is a page's running header or
+    // footer that a text report kept (a document printed and copied back):
+    // words, no title, in the shape of no protocol's line, and in the
+    // report again but for its numbers. A note, as a page's number is.
+    bool runningLine(std::size_t at)
+    {
+        const std::string_view line = lines_[at];
+        if (!hasWords(line) || looksLikeVariantTitle(line))
+            return false;
+        const std::uint64_t key = ProtocolShapes::shapeKey(templates_.shapeOf(line));
+        if (std::any_of(templates_.lineShapes.begin(), templates_.lineShapes.end(),
+                        [key](const auto &shapes) { return shapes.count(key) > 0; }))
+            return false;
+        if (!wordLines_) {
+            wordLines_.emplace();
+            for (std::size_t i = 0; i < lines_.size(); ++i)
+                if (hasWords(lines_[i]))
+                    ++(*wordLines_)[withoutNumbers(lines_[i])];
+        }
+        return (*wordLines_)[withoutNumbers(line)] >= 2;
+    }
+
     // Whether two steps are a line missing and one added in its place, both
     // with words or numbers (not empty lines).
     static bool replacedLine(const Step &a, const Step &b, const Run &run, const Lines &found)
@@ -505,6 +528,8 @@ private:
             case Edit::Added:
                 if (found.shapes[at - block.begin].blank())
                     say(at, LineFinding::AddedEmptyLine, tr("an empty line added"));
+                else if (runningLine(at))
+                    note(at, fill(tr("a page's running header or footer is left out: {1}"), {quotedLine(lines_[at])}));
                 else
                     say(at, LineFinding::AddedLine, fill(tr("added line: {1}"), {quotedLine(lines_[at])}),
                         placeOf(block, run, step.expected == 0 ? 0 : step.expected - 1));
@@ -637,6 +662,9 @@ private:
     std::vector<std::pair<const Block *, Generator>> printedBehind_; // not yet in earlier_
     const CheckOptions &options_;
     std::vector<Finding> findings_;
+    // The report's lines of words with their numbers masked, and how often
+    // each stands: worked out at the first line added to a block.
+    std::optional<std::unordered_map<std::string, std::size_t>> wordLines_;
 };
 
 } // namespace

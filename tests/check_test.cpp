@@ -393,6 +393,14 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
         {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
         {"a formula typed as a number", [](Report &r) { r.at(0, 2) = "M2=999"; },
          {{3, false, "wrong line: expected 'M2=(M1+133) mod 256', found 'M2=999'"}}},
+        {"a page's running header kept in a text report, twice",
+         [](Report &r) {
+             const std::string header = "Лабораторная работа №2 — Иванов И.И.";
+             r.lines.insert(r.lines.begin() + 100, header);
+             r.lines.insert(r.lines.begin() + 49, header);
+         },
+         {{50, true, "a page's running header or footer is left out"},
+          {102, true, "a page's running header or footer is left out"}}},
         {"a word before Kc's label", [](Report &r) { r.at(1, 11) = "Итак " + r.at(1, 11); },
          {{121, true, "the text of this line differs, its numbers are right: expected 'Kc="}}},
         {"L mistyped", [](Report &r) { r.at(1, 0) = "L=79"; }, {{110, false, "expected 'L=97', found 'L=79'"}}},
