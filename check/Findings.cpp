@@ -24,10 +24,24 @@ std::vector<Block> besideLinesTaken(const ProtocolShapes &templates, const Repor
     // The lines before a block first, as a protocol's lines above the
     // first it shows are its own more likely than the last block's, which
     // may end anywhere.
+    // A line with a label whose number is gone ("M1=абв") between such a
+    // line and the block is the block's too: its protocol's line, wrong.
+    const auto labelled = [&](std::size_t i) {
+        const std::string_view line = report[i];
+        const std::size_t equals = line.find('=');
+        return equals != std::string_view::npos && equals > 0 && equals <= 16;
+    };
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const std::size_t lower = b > 0 ? blocks[b - 1].end : 0;
-        while (blocks[b].begin > lower && protocolLike(blocks[b], blocks[b].begin - 1))
-            --blocks[b].begin;
+        std::size_t &begin = blocks[b].begin;
+        for (;;) {
+            if (begin > lower && protocolLike(blocks[b], begin - 1))
+                --begin;
+            else if (begin > lower + 1 && labelled(begin - 1) && protocolLike(blocks[b], begin - 2))
+                begin -= 2;
+            else
+                break;
+        }
     }
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const std::size_t upper = b + 1 < blocks.size() ? blocks[b + 1].begin : report.size();

@@ -391,6 +391,8 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          [](Report &r) { r.lines.insert(r.lines.begin() + 109, r.at(0, 108).substr(0, 93) + " 23"); },
          {{110, false, "added line: '  9 15"}}},
         {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
+        {"M1's number replaced by a word", [](Report &r) { r.at(0, 1) = "M1=абв"; },
+         {{2, false, "wrong line: expected 'M1=97', found 'M1=абв'"}}},
         {"a formula typed as a number", [](Report &r) { r.at(0, 2) = "M2=999"; },
          {{3, false, "wrong line: expected 'M2=(M1+133) mod 256', found 'M2=999'"}}},
         {"a page's running header kept in a text report, twice",
