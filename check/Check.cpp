@@ -429,6 +429,131 @@ private:
         return true;
     }
 
+    // Lines of the protocol that stand elsewhere in the block, word for
+    // word (a line or a DES round moved): each run of them is one problem
+    // where it stands, not lines missing in one place and added in
+    // another. The steps without them.
+    std::vector<Step> movedLinesSaid(const Block &block, const Run &run, const std::vector<Step> &steps,
+                                     const Lines &found, std::size_t end)
+    {
+        std::unordered_map<std::string_view, std::vector<std::size_t>> missing; // by text, the steps
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            if (steps[k].edit == Edit::Missing && !run.shapes[steps[k].expected].blank())
+                missing[run.lines[steps[k].expected]].push_back(k);
+        struct Moved {
+            std::size_t added, missing; // the steps
+        };
+        std::vector<Moved> moved;
+        for (std::size_t k = 0; k < steps.size() && !missing.empty(); ++k) {
+            if (steps[k].edit != Edit::Added || found.shapes[steps[k].found].blank())
+                continue;
+            const auto same = missing.find(found.text[steps[k].found]);
+            if (same == missing.end() || same->second.empty())
+                continue;
+            moved.push_back({k, same->second.front()});
+            same->second.erase(same->second.begin());
+        }
+        if (moved.empty())
+            return steps;
+        std::vector<bool> taken(steps.size(), false);
+        for (std::size_t g = 0; g < moved.size();) {
+            // A run: each next line of it the next of the report and of the
+            // protocol, but for empty lines between.
+            std::size_t last = g;
+            while (last + 1 < moved.size()
+                   && steps[moved[last + 1].added].found <= steps[moved[last].added].found + 2
+                   && steps[moved[last + 1].missing].expected > steps[moved[last].missing].expected
+                   && steps[moved[last + 1].missing].expected <= steps[moved[last].missing].expected + 2)
+                ++last;
+            const std::size_t at = std::min(block.begin + steps[moved[g].added].found, end);
+            const std::size_t first = steps[moved[g].missing].expected, final = steps[moved[last].missing].expected;
+            const std::size_t count = last - g + 1;
+            const std::string after = first == 0 ? tr("the protocol's start") : quotedLine(run.lines[first - 1]);
+            say(at, LineFinding::MissingLine,
+                count == 1 ? fill(tr("this line of the protocol is out of its place: {1} belongs after {2}"),
+                                  {quotedLine(run.lines[first]), after})
+                           : fill(trn("{1} line of the protocol is out of its place, {2} to {3}: it belongs after {4}",
+                                      "{1} lines of the protocol are out of their place, {2} to {3}: they belong after {4}",
+                                      count),
+                                  {std::to_string(count), quotedLine(run.lines[first]), quotedLine(run.lines[final]), after}),
+                placeOf(block, run, first));
+            for (std::size_t k = g; k <= last; ++k)
+                taken[moved[k].added] = taken[moved[k].missing] = true;
+            g = last + 1;
+        }
+        std::vector<Step> rest;
+        rest.reserve(steps.size());
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            if (!taken[k])
+                rest.push_back(steps[k]);
+        return rest;
+    }
+
+    // Two runs of the protocol's lines swapped (a DES round moved above the
+    // one before it): the lines are all the protocol's, word for word, each
+    // where the other run's should be; one problem, not a wrong line each.
+    // The steps without them.
+    std::vector<Step> swappedRunsSaid(const Block &block, const Run &run, const std::vector<Step> &steps,
+                                      const Lines &found, std::size_t end)
+    {
+        // A run of kept lines each of which is another line of the protocol
+        // word for word, the next of each the next of the protocol: its
+        // steps and the protocol's lines it shows.
+        struct Shifted {
+            std::size_t firstStep, lastStep, firstShown, lastShown;
+        };
+        std::unordered_map<std::string_view, std::size_t> lineOf;
+        std::vector<Shifted> runs;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const Step &step = steps[k];
+            if (step.edit != Edit::Kept || step.likeness == Likeness::Same || run.shapes[step.expected].blank())
+                continue;
+            if (lineOf.empty())
+                for (std::size_t e = 0; e < run.lines.size(); ++e)
+                    if (!run.shapes[e].blank())
+                        lineOf.try_emplace(run.lines[e], e);
+            const auto shows = lineOf.find(found.text[step.found]);
+            if (shows == lineOf.end() || shows->second == step.expected)
+                continue;
+            if (!runs.empty() && shows->second > runs.back().lastShown && shows->second <= runs.back().lastShown + 2
+                && step.expected <= steps[runs.back().lastStep].expected + 2) {
+                runs.back().lastStep = k;
+                runs.back().lastShown = shows->second;
+            } else {
+                runs.push_back({k, k, shows->second, shows->second});
+            }
+        }
+        std::vector<bool> taken(steps.size(), false);
+        bool any = false;
+        for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+            const Shifted &a = runs[r], &b = runs[r + 1];
+            // Each shows the other's place in the protocol.
+            if (a.lastStep - a.firstStep < 1 || b.lastStep - b.firstStep < 1
+                || a.firstShown != steps[b.firstStep].expected || b.firstShown != steps[a.firstStep].expected)
+                continue;
+            const std::size_t at = std::min(block.begin + steps[a.firstStep].found, end);
+            const auto line = [&](std::size_t k) {
+                return std::to_string(canonical_.numberOf(std::min(block.begin + steps[k].found, end)));
+            };
+            say(at, LineFinding::Swapped,
+                fill(tr("lines {1} to {2} and {3} to {4} are swapped: expected {5} before {6}"),
+                     {line(a.firstStep), line(a.lastStep), line(b.firstStep), line(b.lastStep),
+                      quotedLine(run.lines[steps[a.firstStep].expected]), quotedLine(run.lines[steps[b.firstStep].expected])}),
+                placeOf(block, run, steps[a.firstStep].expected));
+            for (std::size_t k = a.firstStep; k <= b.lastStep; ++k)
+                taken[k] = true;
+            any = true;
+            ++r;
+        }
+        if (!any)
+            return steps;
+        std::vector<Step> rest;
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            if (!taken[k])
+                rest.push_back(steps[k]);
+        return rest;
+    }
+
     // Whether the line, added to a block, is a page's running header or
     // footer that a text report kept (a document printed and copied back):
     // words, no title, in the shape of no protocol's line, and in the
@@ -472,7 +597,8 @@ private:
         if (pieceOfProtocol(block, run, alignment))
             return;
         const std::size_t end = std::max(block.begin, block.end - 1); // the last line, where a line at the end is missing
-        const std::vector<Step> &steps = alignment.steps;
+        const std::vector<Step> steps =
+            swappedRunsSaid(block, run, movedLinesSaid(block, run, alignment.steps, found, end), found, end);
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const Step &step = steps[k];
             const std::size_t at = std::min(block.begin + step.found, end);

@@ -391,6 +391,13 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          [](Report &r) { r.lines.insert(r.lines.begin() + 109, r.at(0, 108).substr(0, 93) + " 23"); },
          {{110, false, "added line: '  9 15"}}},
         {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
+        {"M1 moved two lines down",
+         [&](Report &r) {
+             const std::string m1 = r.at(0, 1);
+             erase(r, 1);
+             r.lines.insert(r.lines.begin() + 3, m1);
+         },
+         {{4, false, "this line of the protocol is out of its place: 'M1=97' belongs after 'M1=№гр*8+№п.п'"}}},
         {"M1's number replaced by a word", [](Report &r) { r.at(0, 1) = "M1=абв"; },
          {{2, false, "wrong line: expected 'M1=97', found 'M1=абв'"}}},
         {"a formula typed as a number", [](Report &r) { r.at(0, 2) = "M2=999"; },
@@ -457,6 +464,28 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
         c.edit(report);
         expectFindings(check(report.text(), student(97)), c.findings, c.name);
     }
+}
+
+// A DES round moved above the one before it is one problem: the two runs
+// of lines swapped.
+TEST(Check, TwoRoundsSwappedAreOneProblem)
+{
+    Report report = clicks({"DES"}, 97);
+    const auto heading = [&](std::string_view text) {
+        return static_cast<std::size_t>(std::find(report.lines.begin(), report.lines.end(), text) - report.lines.begin());
+    };
+    const std::size_t second = heading("Цикл шифрования 2"), third = heading("Цикл шифрования 3");
+    ASSERT_LT(second, third);
+    const std::size_t length = third - second; // a round's lines, to the next round's heading
+    std::rotate(report.lines.begin() + static_cast<std::ptrdiff_t>(second),
+                report.lines.begin() + static_cast<std::ptrdiff_t>(third),
+                report.lines.begin() + static_cast<std::ptrdiff_t>(third + length));
+    const ReportCheck result = check(report.text(), student(97));
+    ASSERT_EQ(result.problems(), 1U) << listed(result);
+    const Finding &swap = *std::find_if(result.findings.begin(), result.findings.end(), [](const Finding &f) { return !f.note; });
+    EXPECT_EQ(swap.line, second + 1) << listed(result);
+    EXPECT_NE(swap.text.find("are swapped: expected 'Цикл шифрования 2' before 'Цикл шифрования 3'"), std::string::npos)
+        << listed(result);
 }
 
 // A protocol cut short is found wherever it stands, with its wrong numbers
