@@ -761,7 +761,10 @@ private:
             std::string list;
             for (const std::size_t cell : cells)
                 list += (list.empty() ? "" : ", ") + std::to_string(cell);
-            const bool bits = want.find_first_of("23456789") == std::string_view::npos;
+            // A row of bits, its label ("K2=") aside.
+            const std::size_t equals = want.find('=');
+            const std::string_view cellsOf = equals == std::string_view::npos ? want : want.substr(equals + 1);
+            const bool bits = cellsOf.find_first_of("23456789") == std::string_view::npos;
             reason = bits ? fill(trn("bit {1} differs", "bits {1} differ", cells.size()), {list})
                           : fill(trn("cell {1} differs", "cells {1} differ", cells.size()), {list});
         }

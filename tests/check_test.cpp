@@ -391,6 +391,12 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          [](Report &r) { r.lines.insert(r.lines.begin() + 109, r.at(0, 108).substr(0, 93) + " 23"); },
          {{110, false, "added line: '  9 15"}}},
         {"M1 mistyped", [](Report &r) { r.at(0, 1) = "M1=98"; }, {{2, false, "expected 'M1=97', found 'M1=98'"}}},
+        {"a bit of a labelled row turned", [](Report &r) {
+             std::string &row = r.at(0, 39); // K2=, its cells three characters each after the label
+             char &cell = row[row.find('=') + 6];
+             cell = cell == '0' ? '1' : '0';
+         },
+         {{40, false, "bit 2 differs"}}},
         {"M1 moved two lines down",
          [&](Report &r) {
              const std::string m1 = r.at(0, 1);
