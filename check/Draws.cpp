@@ -24,6 +24,8 @@ bool drawsAgreeFrom(const ShapeAt &shapeAt, const Command &command, Generator ge
         }
         std::size_t compared = 0;
         std::size_t differing = 0;
+        std::size_t ownCompared = 0;        // of the draws of their own (Ko), not those that follow (Kc)
+        std::size_t followersDiffering = 0; // of those that follow from another
 
     private:
         void append(std::string_view line) override
@@ -33,9 +35,13 @@ bool drawsAgreeFrom(const ShapeAt &shapeAt, const Command &command, Generator ge
                 return;
             for (const DrawLine &draw : traits_.draws) {
                 if (draw.position == position) {
+                    const bool own = draw.followsFrom == draw.position;
                     ++compared;
-                    if (!sameNumbers(shapeOf(line), shapeAt_(shown_[position])))
+                    ownCompared += own ? 1 : 0;
+                    if (!sameNumbers(shapeOf(line), shapeAt_(shown_[position]))) {
                         ++differing;
+                        followersDiffering += own ? 0 : 1;
+                    }
                 }
             }
         }
@@ -46,7 +52,11 @@ bool drawsAgreeFrom(const ShapeAt &shapeAt, const Command &command, Generator ge
         std::size_t lines_ = 0;
     } log(shapeAt, *command.traits, shown, slips);
     command.run(log, generator, variant);
-    return log.compared != 0 && log.differing <= slips && log.compared >= log.differing + (slips == 0 ? 1 : 2);
+    // A slip in a line that follows from a draw (Kc from Ko) leaves the
+    // draws of their own to tell the place, as a block without the slip has.
+    const bool ownAgree = log.ownCompared != 0 && log.differing == log.followersDiffering;
+    return log.compared != 0 && log.differing <= slips
+           && (log.compared >= log.differing + (slips == 0 ? 1 : 2) || ownAgree);
 }
 
 // Undo takes back a click or two, and a student seldom takes back more

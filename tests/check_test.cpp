@@ -472,6 +472,22 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
     }
 }
 
+// After a restart (ElGamal, the program started again, RSA), a slip in Kc
+// is the one problem: the right Ko tells the place as it does without it.
+TEST(Check, ASlipInKcAfterARestartIsOneProblemAtKc)
+{
+    Report report = clicks({"Эль-Гаммаля"}, 97);
+    const Report fresh = clicks({"RSA"}, 97);
+    const std::size_t rsa = report.lines.size();
+    report.lines.insert(report.lines.end(), fresh.lines.begin(), fresh.lines.end());
+    report.lines[rsa + 11] = withValue(report.lines[rsa + 11], 12345);
+    const ReportCheck result = check(report.text(), student(97));
+    ASSERT_EQ(result.problems(), 1U) << listed(result);
+    const Finding &problem = *std::find_if(result.findings.begin(), result.findings.end(), [](const Finding &f) { return !f.note; });
+    EXPECT_EQ(problem.line, rsa + 12) << listed(result);
+    EXPECT_NE(problem.text.find("Kc must be the inverse of Ko="), std::string::npos) << listed(result);
+}
+
 // A DES round moved above the one before it is one problem: the two runs
 // of lines swapped.
 TEST(Check, TwoRoundsSwappedAreOneProblem)
