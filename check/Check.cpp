@@ -576,6 +576,89 @@ private:
         return (*wordLines_)[withoutNumbers(line)] >= 2;
     }
 
+    // Many lines missing in a row are one thing the student did (a
+    // protocol cut short, or a piece of one): one problem.
+    void sayMissingRun(std::size_t at, const Block &block, const Run &run, const MissingRun &missing)
+    {
+        const std::string count = std::to_string(missing.lines);
+        say(at, LineFinding::MissingLine,
+            fill(trn("{1} line of the protocol is missing here, {2} to {3}",
+                     "{1} lines of the protocol are missing here, {2} to {3}", missing.lines),
+                 {count, quotedLine(run.lines[missing.first]), quotedLine(run.lines[missing.last])}),
+            placeOf(block, run, missing.first),
+            fill(trn("{1} line of the protocol is missing here", "{1} lines of the protocol are missing here", missing.lines),
+                 {count}));
+    }
+
+    // Whether the report's lines first and first + 1, read as one line,
+    // are a line of the protocol's shape, as a row a page broke in two.
+    bool piecesOf(std::size_t first, const Lines &found, std::size_t foundFirst, const Run &run, std::size_t expected) const
+    {
+        const LineShape &shape = run.shapes[expected];
+        const LineShape both = joined(found.shapes[foundFirst], found.shapes[foundFirst + 1]);
+        return !shape.blank() && both.numberCount == shape.numberCount
+               && (sameShape(both, shape)
+                   || similarShapes(shapeText(run.lines[expected]), shapeText(lines_[first]) + shapeText(lines_[first + 1])));
+    }
+
+    // Steps the alignment left apart that are one edit, said as one: a
+    // wrong row a page broke in two (kept and added, or both pieces added
+    // where it is missing) is one wrong line, its pieces read as one; a
+    // line replaced by one of another shape (a formula typed as a number)
+    // is one wrong line, or a note where its numbers are the same in other
+    // words ("Итак Kc=…"). The steps taken from k on, or none.
+    std::size_t pairedSteps(const Block &block, const Run &run, const std::vector<Step> &steps, std::size_t k,
+                            const Lines &found, std::size_t end)
+    {
+        const auto edits = [&](std::initializer_list<Edit> wanted) {
+            if (k + wanted.size() > steps.size())
+                return false;
+            std::size_t j = k;
+            for (const Edit edit : wanted)
+                if (steps[j++].edit != edit)
+                    return false;
+            return true;
+        };
+        const auto sayRow = [&](const Step &piece, std::size_t expected) {
+            const std::size_t first = block.begin + piece.found;
+            wrongNumber(first, run.lines[expected], std::string(lines_[first]) + " " + std::string(lines_[first + 1]), {},
+                        placeOf(block, run, expected));
+        };
+        // Kept and added, or added and kept.
+        if (edits({Edit::Kept, Edit::Added}) || edits({Edit::Added, Edit::Kept})) {
+            const Step &kept = steps[k].edit == Edit::Kept ? steps[k] : steps[k + 1];
+            if (kept.likeness == Likeness::OtherNumbers && steps[k + 1].found == steps[k].found + 1
+                && piecesOf(block.begin + steps[k].found, found, steps[k].found, run, kept.expected)) {
+                sayRow(steps[k], kept.expected);
+                return 2;
+            }
+        }
+        // Both pieces added, the row missing before or after them.
+        const bool missingFirst = edits({Edit::Missing, Edit::Added, Edit::Added});
+        if (missingFirst || edits({Edit::Added, Edit::Added, Edit::Missing})) {
+            const Step &missing = steps[missingFirst ? k : k + 2];
+            const Step &piece = steps[missingFirst ? k + 1 : k];
+            if (steps[missingFirst ? k + 2 : k + 1].found == piece.found + 1
+                && piecesOf(block.begin + piece.found, found, piece.found, run, missing.expected)) {
+                sayRow(piece, missing.expected);
+                return 3;
+            }
+        }
+        if (k + 1 < steps.size() && replacedLine(steps[k], steps[k + 1], run, found)) {
+            const Step &missing = steps[k].edit == Edit::Missing ? steps[k] : steps[k + 1];
+            const Step &added = steps[k].edit == Edit::Added ? steps[k] : steps[k + 1];
+            const std::size_t line = std::min(block.begin + added.found, end);
+            const std::string_view expected = run.lines[missing.expected];
+            if (sameNumbers(run.shapes[missing.expected], found.shapes[added.found])
+                && sameNumberValues(expected, {lines_[line]}))
+                otherWords(line, expected, lines_[line]);
+            else
+                wrongNumber(line, expected, lines_[line], {}, placeOf(block, run, missing.expected));
+            return 2;
+        }
+        return 0;
+    }
+
     // Whether two steps are a line missing and one added in its place, both
     // with words or numbers (not empty lines).
     static bool replacedLine(const Step &a, const Step &b, const Run &run, const Lines &found)
@@ -606,38 +689,13 @@ private:
             const std::string place = placeOf(block, run, step.expected);
             if (step.edit == Edit::Missing && (k == 0 || steps[k - 1].edit != Edit::Missing)) {
                 if (const std::optional<MissingRun> missing = missingRun(steps, k, run)) {
-                    // Many lines missing in a row are one thing the student
-                    // did (a protocol cut short, or a piece of one): one
-                    // problem.
-                    const std::string count = std::to_string(missing->lines);
-                    say(at, LineFinding::MissingLine,
-                        fill(trn("{1} line of the protocol is missing here, {2} to {3}",
-                                 "{1} lines of the protocol are missing here, {2} to {3}", missing->lines),
-                             {count, quotedLine(run.lines[missing->first]), quotedLine(run.lines[missing->last])}),
-                        placeOf(block, run, missing->first),
-                        fill(trn("{1} line of the protocol is missing here", "{1} lines of the protocol are missing here",
-                                 missing->lines),
-                             {count}));
+                    sayMissingRun(at, block, run, *missing);
                     k = missing->end - 1;
                     continue;
                 }
             }
-            // A line of the protocol replaced by a line of another shape
-            // (a formula typed as a number, a word for a number) is one
-            // wrong line, not a line missing and another added.
-            // The same numbers in words other enough to be no like line
-            // ("Итак Kc=…") are a note, as numbers are graded, words not.
-            if (k + 1 < steps.size() && replacedLine(step, steps[k + 1], run, found)) {
-                const Step &missing = step.edit == Edit::Missing ? step : steps[k + 1];
-                const Step &added = step.edit == Edit::Added ? step : steps[k + 1];
-                const std::size_t line = std::min(block.begin + added.found, end);
-                const std::string_view expected = run.lines[missing.expected];
-                if (sameNumbers(run.shapes[missing.expected], found.shapes[added.found])
-                    && sameNumberValues(expected, {lines_[line]}))
-                    otherWords(line, expected, lines_[line]);
-                else
-                    wrongNumber(line, expected, lines_[line], {}, placeOf(block, run, missing.expected));
-                ++k;
+            if (const std::size_t taken = pairedSteps(block, run, steps, k, found, end)) {
+                k += taken - 1;
                 continue;
             }
             switch (step.edit) {

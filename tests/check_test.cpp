@@ -419,6 +419,14 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
         {"a word before Kc's label", [](Report &r) { r.at(1, 11) = "Итак " + r.at(1, 11); },
          {{121, true, "the text of this line differs, its numbers are right: expected 'Kc="}}},
         {"L mistyped", [](Report &r) { r.at(1, 0) = "L=79"; }, {{110, false, "expected 'L=97', found 'L=79'"}}},
+        {"a wrong row broken in two by an editor",
+         [&](Report &r) {
+             std::string &row = r.at(0, 9);
+             char &cell = row[row.find_first_of("01")];
+             cell = cell == '0' ? '1' : '0';
+             breakRow(r, 9, 48);
+         },
+         {{10, false, "bit 1 differs"}}},
         {"a row broken in two by an editor", [&](Report &r) { breakRow(r, 9, 48); },
          {{10, true, "the line is broken in two, its numbers are right"}}},
         // Its last piece would be text after the block, and the row judged
