@@ -393,9 +393,8 @@ Alignment align(const Lines &expected, const Lines &found, bool looseEnds, Match
     // either side: the likely path follows lines broken and joined, so that
     // what moves the alignment off it is a line or two deleted or added, and
     // a band widened now and then costs less than a wide one from the start
-    // (1,000 reports with a DES line deleted: 268 ms at 2, 332 at 4, 444 at
-    // 8; across 400 reports with 5 to 14 edits each, also the fewest
-    // problems found in all). A narrow band can only miss a cheaper
+    // (bench/run's damaged reports show it, and on reports of many edits it
+    // finds as few problems as wider bands). A narrow band can only miss a cheaper
     // alignment, one with fewer problems, never make a wrong line pass.
     const std::size_t n = expected.size(), m = found.size();
     constexpr std::size_t firstBand = 2;

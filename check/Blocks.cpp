@@ -20,8 +20,8 @@ std::uint64_t hashOf(std::span<const LineShape> shapes)
 // block of it, told from the stretch's shapes before the alignment is
 // worked out: a bound from above, the protocol's lines that have a line of
 // their shape in it, or two that join into it, or one alike. A report of a
-// signpost line again and again would otherwise be aligned in full at each
-// (10,000 lines «Формирование ключей»: 4.7 s).
+// signpost line again and again would otherwise be aligned in full at each,
+// in time growing with the square of its length.
 bool enoughLinesMayShow(const Run &protocol, const Lines &stretch, ShapePairs *pairs)
 {
     const auto key = ShapePairs::Shape::of;

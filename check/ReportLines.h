@@ -13,9 +13,9 @@
 // as where each begins, and the lines' shapes worked out only for the
 // stretch a stage is looking at.
 //
-// Kept for every line, a view and a shape took 48 bytes a line: a saved log
-// of 62 MB peaked at 143 MB, and 200 MiB of empty lines at 10 GB. Where each
-// line begins is 4 bytes, and the shapes a few hundred lines' worth.
+// A view and a shape kept for every line would be 48 bytes a line, more than
+// most lines hold (200 MiB of empty lines would take 10 GB). Where each line
+// begins is 4 bytes, and the shapes a few hundred lines' worth.
 
 // The lines of a text, split at LF, CR LF or CR, without the blanks and
 // tabs that end them; views into the text. A line end at the very end

@@ -14,9 +14,8 @@
 //
 // The line lives in a buffer on the stack while it fits, which every line of
 // the program does (the longest, a row with its label, is 56 bytes); only a
-// longer one moves to the heap. Against building each line in a std::string
-// this makes a DES click more than twice as fast (1.3 against 3.2 us under
-// Google Benchmark, bench/core_bench), as its 109 lines allocate nothing.
+// longer one moves to the heap, so that a DES click's 109 lines allocate
+// nothing (bench/core_bench times a click).
 class LineBuilder {
 public:
     LineBuilder() = default;

@@ -93,10 +93,11 @@ TForm1::TForm1(Generator &generator, const CommandTable &commands, QWidget *pare
     Memo1->setTabChangesFocus(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Lines break at the box's edge wherever they reach it. Qt's search for
-    // a word boundary takes time growing with the square of a word's length:
-    // one pasted line of 400 KB without a blank froze the window for 4.5 s
-    // at every click, and breaking anywhere lays it out in 0.05 s. The
-    // protocol's lines, 96 characters at most, fit the box unbroken.
+    // a word boundary takes time growing with the square of a word's length,
+    // so that a long pasted line without a blank would freeze the window at
+    // every click; breaking anywhere lays a line out in time linear in its
+    // length (bench/window_bench --long-line). The protocol's lines, 96
+    // characters at most, fit the box unbroken.
     Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

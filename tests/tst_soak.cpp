@@ -126,8 +126,9 @@ private slots:
             round();
         const long afterTen = residentKiB();
         qInfo("%ld KiB after one round of 100 clicks, %ld after ten", afterOne, afterTen);
-        // With every protocol kept for undo, the nine more rounds of 10,900
-        // lines took 20 MiB more; now the growth is the allocator's, some 6.
+        // The undo history lets go of the protocols it no longer keeps: nine
+        // more rounds of 10,900 lines grow the memory by the allocator's own
+        // slack (some 6 MiB), where keeping every protocol adds some 20.
         QVERIFY2(afterTen - afterOne < 12 * 1024,
                  qPrintable(QString("%1 KiB after one round, %2 after ten").arg(afterOne).arg(afterTen)));
 #endif

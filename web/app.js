@@ -83,8 +83,8 @@ function start(lab) {
   function textOf(root) {
     // Pieces joined once at the end, and whether the text so far ends with
     // a line break kept apart: asking a long text that (or appending to it
-    // piece by piece) flattens it each time, which made saving a log of
-    // 2,000 protocols take 16 s.
+    // piece by piece) flattens it each time, which would make saving a long
+    // log take time growing with the square of its length.
     const pieces = [];
     let endsWithBreak = true; // nothing yet, which needs no line end either
     let empty = true;
