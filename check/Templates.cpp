@@ -1,6 +1,7 @@
 #include "Templates.h"
 
 #include "log/Log.h"
+#include "pubkey/Numbers.h"
 #include "text/Translate.h"
 
 #include <algorithm>
@@ -165,11 +166,11 @@ bool sameVariant(std::int64_t a, std::int64_t b, std::int32_t modulus)
 {
     if (modulus == 0)
         return a == b;
-    return ((a - b) % modulus + modulus) % modulus == 0;
+    return residue(a - b, modulus) == 0;
 }
 
 std::int64_t reduced(std::int64_t variant, std::int32_t modulus)
 {
-    return modulus == 0 ? variant : (variant % modulus + modulus) % modulus;
+    return modulus == 0 ? variant : residue(variant, modulus);
 }
 

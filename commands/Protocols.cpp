@@ -103,7 +103,7 @@ std::optional<VariantReading> readDesVariant(std::size_t position, std::string_v
         const auto value = numberAfter(line, prefixes[byte]);
         if (!value || *value < 0 || *value >= desByteModulus)
             return {};
-        return VariantReading{((*value - fromM1) % desByteModulus + desByteModulus) % desByteModulus, desByteModulus};
+        return VariantReading{residue(*value - fromM1, desByteModulus), desByteModulus};
     }
     return {};
 }

@@ -51,7 +51,7 @@ std::int32_t Evklid(std::int32_t a, std::int32_t b)
 
     // The least x >= 0 of the form coefficient + k * b, k >= 0.
     const std::int32_t x = previousCoefficient;
-    return x >= 0 ? x : static_cast<std::int32_t>((x % b + b) % b);
+    return x >= 0 ? x : static_cast<std::int32_t>(residue(x, b));
 }
 
 std::uint32_t MaxDivisor(std::uint32_t n)

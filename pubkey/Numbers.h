@@ -23,6 +23,13 @@ constexpr std::int32_t wrappingSub(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
+// x modulo m from 0 to m - 1, for a negative x too (C++'s % keeps x's sign),
+// m > 0.
+constexpr std::int64_t residue(std::int64_t x, std::int64_t m)
+{
+    return (x % m + m) % m;
+}
+
 // Greatest common divisor, except that NOD(0, b) = 0 for every b: the result
 // of searching down from a for the first number dividing both, computed
 // without that search.
