@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -116,12 +118,16 @@ std::pair<TBits32, RoundKeys> messageAndKeys(Log &log, std::int32_t variant)
 
     log.add("M1=№гр*8+№п.п");
     log.add("M1=", M1);
-    log.add("M2=(M1+133) mod 256");
-    log.add("M2=", M2);
-    log.add("M3=(M2+69) mod 256");
-    log.add("M3=", M3);
-    log.add("M4=(M3-177) mod 256");
-    log.add("M4=", M4);
+    const int bytes[] = {M2, M3, M4};
+    for (std::size_t k = 0; k < desByteSteps.size(); ++k) {
+        // "M2=(M1+133) mod 256": the byte from the one before and its step.
+        const int step = desByteSteps[k];
+        const std::string next = "M" + std::to_string(k + 2);
+        LineBuilder formula;
+        formula.append(next).append("=(M").append(k + 1).append(step < 0 ? "-" : "+").append(std::abs(step));
+        log.add(formula.append(") mod ").append(desByteModulus).text());
+        log.add(next + "=", bytes[k]);
+    }
     log.add("Сообщение, которое будем шифровать M=(M1,M2,M3,M4)");
     const TBits32 message = ToBits32(M);
     ShowBits32(log, message);
