@@ -208,12 +208,12 @@ LineJudgement judgeBelowBound(std::string_view prefix, std::string_view name, st
 
 LineJudgement judgeQ(const DrawLineJudge &line)
 {
-    return judgeBelowBound("Q=random(P-1) = ", "Q", line.found);
+    return judgeBelowBound(elGamalQPrefix, "Q", line.found);
 }
 
 LineJudgement judgeElGamalKc(const DrawLineJudge &line)
 {
-    return judgeBelowBound("Kc=random(P-1) = ", "Kc", line.found);
+    return judgeBelowBound(elGamalKcPrefix, "Kc", line.found);
 }
 
 // S1 and S2: drawn below P-1 until coprime to it.

@@ -13,8 +13,8 @@ void elGamalDemonstration(Log &log, Generator &generator)
 {
     constexpr std::int32_t P = elGamalModulus;
     log.add("P = ", P);
-    log.add("Q=random(P-1) = ", generator.random(P - 1));
-    log.add("Kc=random(P-1) = ", generator.random(P - 1));
+    log.add(elGamalQPrefix, generator.random(P - 1));
+    log.add(elGamalKcPrefix, generator.random(P - 1));
 
     log.add("Выбираю S1");
     drawUntil(log, generator, P - 1, "S1", elGamalExponentFits);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class Generator;
 class Log;
@@ -21,6 +22,10 @@ struct ElGamalLines {
     std::size_t Q, Kc, S1, S2;
 };
 inline constexpr ElGamalLines elGamalLines{1, 2, 4, 6};
+
+// The words before the numbers drawn below P - 1, on the lines of Q and Kc.
+inline constexpr std::string_view elGamalQPrefix = "Q=random(P-1) = ";
+inline constexpr std::string_view elGamalKcPrefix = "Kc=random(P-1) = ";
 
 // Whether a draw may be S1 or S2: coprime to P - 1 = 600, so neither even nor
 // a multiple of 3 or 5 (1 is one, 0 is not).
