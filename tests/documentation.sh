@@ -47,7 +47,7 @@ grep -qF "at most $largest" <<<"$documents" && pass || fail "the documents lack 
 
 # The documents show the explained RSA protocol as the program prints it now.
 explained=$("$cryptolab" --explain rsa)
-for file in "$source/doc/console.md" "$source/README.ru.md"; do
+for file in "$source/doc/console.md" "$source/doc/ru/explain.md"; do
     shown=$(awk '/cryptolab --explain rsa` (prints|выводит):/ { wanted = 1 } wanted && /^```/ { if (inside) exit; inside = 1; next } inside' "$file")
     [ "$shown" = "$explained" ] && pass || fail "$(basename "$file") does not show what 'cryptolab --explain rsa' prints"
 done
