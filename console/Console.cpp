@@ -129,7 +129,8 @@ std::optional<SubmittedFile> ReportFiles::next(bool wait)
     return std::move(oldest.file);
 }
 
-Roster readRosterFile(const ConsoleStreams &streams, const std::string &name, RosterKey key)
+// A roster read from its file; its trouble when it cannot be.
+static Roster readRosterFile(const ConsoleStreams &streams, const std::string &name, RosterKey key)
 {
     Roster roster;
     std::string bytes;
@@ -139,6 +140,17 @@ Roster readRosterFile(const ConsoleStreams &streams, const std::string &name, Ro
     else
         roster.trouble = trouble == documentTrouble::notText() ? rosterNotText() : trouble;
     return roster;
+}
+
+bool readRequestedRoster(const ConsoleRequest &request, const ConsoleStreams &streams, RosterKey key, Roster &roster)
+{
+    if (request.roster.empty())
+        return true;
+    roster = readRosterFile(streams, request.roster, key);
+    if (roster.trouble.empty())
+        return true;
+    writeMessage(streams, rosterTrouble(request.roster, roster));
+    return false;
 }
 
 CheckOptions checkOptions(const ConsoleRequest &request)
@@ -184,13 +196,8 @@ namespace {
 CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, const ConsoleStreams &streams, Output &out)
 {
     Roster roster;
-    if (!request.roster.empty()) {
-        roster = readRosterFile(streams, request.roster, RosterKey::File);
-        if (!roster.trouble.empty()) {
-            writeMessage(streams, rosterTrouble(request.roster, roster));
-            return CheckStatus::NotChecked;
-        }
-    }
+    if (!readRequestedRoster(request, streams, RosterKey::File, roster))
+        return CheckStatus::NotChecked;
 
     Grading grading(table, checkOptions(request), request.roster.empty() ? nullptr : &roster, request.roster);
     // A report too large for the memory there is is one trouble, and the

@@ -48,8 +48,10 @@ private:
     ContainedReaders readers_;
 };
 
-// A roster read from its file; its trouble when it cannot be.
-Roster readRosterFile(const ConsoleStreams &streams, const std::string &name, RosterKey key);
+// The roster the request names, by the key given, read into roster; false,
+// its trouble said, when it cannot be used. Without one, roster is left
+// empty and all is well.
+bool readRequestedRoster(const ConsoleRequest &request, const ConsoleStreams &streams, RosterKey key, Roster &roster);
 
 // The check's options as the command line gives them.
 CheckOptions checkOptions(const ConsoleRequest &request);

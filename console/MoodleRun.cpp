@@ -147,13 +147,8 @@ CheckStatus runMoodle(const CommandTable &table, const ConsoleRequest &request, 
                       Output &out)
 {
     Roster roster;
-    if (!request.roster.empty()) {
-        roster = readRosterFile(streams, request.roster, RosterKey::Name);
-        if (!roster.trouble.empty()) {
-            writeMessage(streams, rosterTrouble(request.roster, roster));
-            return CheckStatus::NotChecked;
-        }
-    }
+    if (!readRequestedRoster(request, streams, RosterKey::Name, roster))
+        return CheckStatus::NotChecked;
     std::string worksheet;
     if (const std::string trouble = readReport(streams, request.moodle, worksheet); !trouble.empty()) {
         writeMessage(streams, shownName(request.moodle) + ": "

@@ -172,6 +172,17 @@ std::vector<SubmittedFile> submittedFiles(const val &files)
 void setResults(val &result, const Grading &grading, const std::vector<Grading::Line> &listing, const GradeSheet &grades,
                 bool withNotes);
 
+// The page's roster {name, bytes}, or null, read by the key given into
+// group and its name; the trouble that keeps it from being used, if any.
+std::string readPageRoster(const val &roster, RosterKey key, Roster &group, std::string &name)
+{
+    if (roster.isNull() || roster.isUndefined())
+        return {};
+    name = roster["name"].as<std::string>();
+    group = readRoster(bytesOf(roster["bytes"]), key);
+    return group.trouble.empty() ? std::string() : rosterTrouble(name, group);
+}
+
 // Checks reports as `cryptolab --check` does: files is an array of
 // {name, bytes, trouble, document}, the text of a document (read by the
 // page's script) in UTF-8, roster such an object or null, required the console's
@@ -191,13 +202,9 @@ val checkReports(const val &files, const val &roster, const val &required, const
     Roster group;
     std::string rosterName;
     const bool haveRoster = !roster.isNull() && !roster.isUndefined();
-    if (haveRoster) {
-        rosterName = roster["name"].as<std::string>();
-        group = readRoster(bytesOf(roster["bytes"]));
-        if (!group.trouble.empty()) {
-            result.set("rosterTrouble", rosterTrouble(rosterName, group));
-            return result;
-        }
+    if (const std::string trouble = readPageRoster(roster, RosterKey::File, group, rosterName); !trouble.empty()) {
+        result.set("rosterTrouble", trouble);
+        return result;
     }
     Grading grading(programCommands(), options, haveRoster ? &group : nullptr, rosterName);
     for (SubmittedFile &file : submittedFiles(files))
@@ -228,19 +235,17 @@ val fillWorksheet(const val &worksheet, const std::string &submissions, const va
     if (!readRequired(required, options, result))
         return result;
     Roster group;
+    std::string rosterName;
     const bool haveRoster = !roster.isNull() && !roster.isUndefined();
-    if (haveRoster) {
-        group = readRoster(bytesOf(roster["bytes"]), RosterKey::Name);
-        if (!group.trouble.empty()) {
-            result.set("trouble", rosterTrouble(roster["name"].as<std::string>(), group));
-            return result;
-        }
+    if (const std::string trouble = readPageRoster(roster, RosterKey::Name, group, rosterName); !trouble.empty()) {
+        result.set("trouble", trouble);
+        return result;
     }
     const std::string bytes = bytesOf(worksheet["bytes"]);
     Grading grading(programCommands(), moodleOptions(std::move(options), programCommands()), nullptr, {});
     const MoodleGrades filled =
         gradeMoodle(grading, {worksheet["name"].as<std::string>(), bytes, submissions, submittedFiles(files),
-                              haveRoster ? &group : nullptr, haveRoster ? roster["name"].as<std::string>() : "",
+                              haveRoster ? &group : nullptr, rosterName,
                               !problemsOnly, replaceGrades, grades.value_or(std::vector<std::string>{}), withAnswers});
     if (!filled.trouble.empty()) {
         result.set("trouble", filled.trouble);
