@@ -275,11 +275,6 @@ bool ContainedReaders::full() const
 #endif
 }
 
-bool ContainedReaders::empty() const
-{
-    return impl_->given.empty();
-}
-
 void ContainedReaders::give(std::string_view bytes, DocumentFormat format, std::size_t largest)
 {
 #ifdef CRYPTOLAB_FORK

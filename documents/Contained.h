@@ -39,11 +39,11 @@ public:
     // The text of the oldest document given and not yet taken; there must
     // be one.
     DocumentText take();
-    // Whether every child is reading: a document given now waits for one.
-    bool full() const;
-    bool empty() const;
 
 private:
+    // Whether every child is reading: a document given now waits for one.
+    bool full() const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
