@@ -311,10 +311,3 @@ DocumentText ContainedReaders::take()
 #endif
     return std::move(oldest.read);
 }
-
-DocumentText containedDocumentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
-{
-    static ContainedReaders readers;
-    readers.give(bytes, format, largest);
-    return readers.take();
-}

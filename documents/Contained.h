@@ -21,8 +21,6 @@
 inline constexpr unsigned documentSeconds = 5;                      // by the clock, from when it is given
 inline constexpr std::size_t documentMemory = std::size_t{512} << 20; // of the child's data
 
-DocumentText containedDocumentText(std::string_view bytes, DocumentFormat format, std::size_t largest);
-
 // Documents read side by side, by as many children as the computer has
 // cores (up to four), and taken in the order they were given: a folder of
 // PDFs is read in a fraction of the time one child takes.
@@ -33,8 +31,8 @@ public:
     ContainedReaders &operator=(const ContainedReaders &) = delete;
     ~ContainedReaders();
 
-    // Gives a document to be read as containedDocumentText reads it; its
-    // bytes are not needed after this.
+    // Gives a document to be read as documentText reads it, within the
+    // limits above; its bytes are not needed after this.
     void give(std::string_view bytes, DocumentFormat format, std::size_t largest);
     // The text of the oldest document given and not yet taken; there must
     // be one.

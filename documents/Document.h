@@ -46,7 +46,7 @@ DocumentText documentText(std::string_view bytes, DocumentFormat format, std::si
 
 // Readies the reader of a format once for the run: what a reader sets up
 // for every document (poppler's global parameters) is then set up once,
-// and inherited by the processes that containedDocumentText forks.
+// and inherited by the processes that ContainedReaders forks.
 void prepareDocumentReading(DocumentFormat format);
 
 // The documents read besides text, for a message: ".docx, .odt, PDF", or
