@@ -1,5 +1,7 @@
 #include "Archive.h"
 
+#include "Readers.h"
+
 #include "text/Quoted.h"
 #include "text/Translate.h"
 
@@ -41,62 +43,46 @@ std::string notRead()
     return tr("is a zip archive, which this build of the program does not read: unpack it, and give its folder");
 }
 
+std::string readersMissing(std::string_view why)
+{
+    return fill(tr("is a zip archive, but the program's module that reads it cannot be opened ({1}): "
+                   "install the program again, or unpack the archive and give its folder"),
+                {why});
+}
+
 } // namespace archiveTrouble
 
-#ifdef CRYPTOLAB_OFFICE
-#include "Zip.h"
+namespace {
 
-#include <optional>
+// The reader of zip archives; null in a build without one, or where the
+// module of readers cannot be opened.
+const DocumentReaders *zipReader()
+{
+#ifdef CRYPTOLAB_DOCUMENT_READERS
+    const auto *readers = static_cast<const DocumentReaders *>(documentReaders().table);
+    return readers && readers->archive ? readers : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace
 
 bool archivesRead()
 {
-    return true;
+    return zipReader() != nullptr;
 }
 
 std::string readArchive(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
 {
-    const ZipArchive archive(bytes, largest);
-    if (!archive.opened())
-        return archiveTrouble::damaged();
-    if (const std::optional<std::string> name = archive.strayName())
-        return archiveTrouble::strayEntry(*name);
-    if (archive.encrypted())
-        return archiveTrouble::encrypted();
-    if (const std::optional<std::string> compression = archive.unreadCompression())
-        return archiveTrouble::unreadCompression(*compression);
-    std::size_t total = 0;
-    for (std::size_t entry = 0; entry < archive.size(); ++entry) {
-        std::string name = archive.name(entry);
-        if (name.empty() || name.ends_with('/'))
-            continue;
-        std::string contents;
-        const ZipArchive::Read read = archive.read(entry, [&](std::string_view piece) {
-            total += piece.size();
-            contents.append(piece);
-            return total <= largest;
-        });
-        if (read == ZipArchive::Read::Damaged)
-            return archiveTrouble::damagedFile(name);
-        if (read != ZipArchive::Read::Done)
-            return archiveTrouble::tooLarge(largest);
-        take({std::move(name), std::move(contents), archive.modified(entry)});
-    }
-    return {};
-}
-
-#else
-
-bool archivesRead()
-{
-    return false;
-}
-
-std::string readArchive(std::string_view, std::size_t, const std::function<void(ArchiveFile &&)> &)
-{
+    if (const DocumentReaders *readers = zipReader())
+        return readers->archive(bytes, largest, take);
+#ifdef CRYPTOLAB_DOCUMENT_READERS
+    if (const OpenedModule &module = documentReaders(); !module.table)
+        return archiveTrouble::readersMissing(module.trouble);
+#endif
     return archiveTrouble::notRead();
 }
-
-#endif
 
 ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
 {

@@ -40,4 +40,5 @@ std::string encrypted();
 std::string unreadCompression(std::string_view compression); // LZMA and the like
 std::string tooLarge(std::size_t largest);
 std::string notRead(); // by a build without the zip library
+std::string readersMissing(std::string_view why); // the module of readers (Readers.h) cannot be opened
 } // namespace archiveTrouble

@@ -34,27 +34,46 @@ DocumentFormat documentFormat(std::string_view start)
     return DocumentFormat::Text;
 }
 
-// What this build reads: the page reads .docx and .odt with the browser's
-// help, and PDF with pdf.js.
-#if defined(CRYPTOLAB_OFFICE) || defined(__EMSCRIPTEN__)
-constexpr bool officeRead = true;
-#else
-constexpr bool officeRead = false;
+#ifdef CRYPTOLAB_DOCUMENT_READERS
+const OpenedModule &documentReaders()
+{
+    static const OpenedModule module = cryptolab_document_readers
+                                           ? OpenedModule{cryptolab_document_readers(), {}}
+                                           : openModule("documents", "cryptolab_document_readers", readersInterface);
+    return module;
+}
 #endif
-#if defined(CRYPTOLAB_PDF) || defined(__EMSCRIPTEN__)
-constexpr bool pdfRead = true;
+
+namespace {
+
+// The readers of this build; null in one without them, or where their
+// module cannot be opened.
+const DocumentReaders *readers()
+{
+#ifdef CRYPTOLAB_DOCUMENT_READERS
+    return static_cast<const DocumentReaders *>(documentReaders().table);
 #else
-constexpr bool pdfRead = false;
+    return nullptr;
 #endif
+}
+
+} // namespace
 
 bool formatRead(DocumentFormat format)
 {
     switch (format) {
     case DocumentFormat::Docx:
     case DocumentFormat::Odt:
-        return officeRead;
     case DocumentFormat::Pdf:
-        return pdfRead;
+#ifdef __EMSCRIPTEN__
+        // The page reads .docx and .odt with the browser's help, and PDF
+        // with pdf.js.
+        return true;
+#else
+        if (const DocumentReaders *found = readers())
+            return format == DocumentFormat::Pdf ? found->pdf != nullptr : found->office != nullptr;
+        return false;
+#endif
     case DocumentFormat::Text:
     case DocumentFormat::Ole:
         break;
@@ -98,6 +117,13 @@ std::string notRead()
 {
     return tr("is a document that this build of the program does not read: "
               "save the report as text, or check it in the page cryptolab.html");
+}
+
+std::string readersMissing(std::string_view why)
+{
+    return fill(tr("is a document, but the program's module that reads it cannot be opened ({1}): "
+                   "install the program again, or check the report in the page cryptolab.html"),
+                {why});
 }
 
 std::string pdfDamaged()
@@ -167,12 +193,9 @@ std::string tooMuchText(std::size_t largest)
 
 void prepareDocumentReading(DocumentFormat format)
 {
-#ifdef CRYPTOLAB_PDF
     if (format == DocumentFormat::Pdf)
-        preparePdfReading();
-#else
-    (void)format;
-#endif
+        if (const DocumentReaders *found = readers(); found && found->preparePdf)
+            found->preparePdf();
 }
 
 DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest)
@@ -183,19 +206,21 @@ DocumentText documentText(std::string_view bytes, DocumentFormat format, std::si
     case DocumentFormat::Ole:
         return {{}, documentTrouble::oldOrProtected(), false};
     case DocumentFormat::Pdf:
-#ifdef CRYPTOLAB_PDF
-        return pdfText(bytes, largest);
-#else
-        break;
-#endif
     case DocumentFormat::Docx:
     case DocumentFormat::Odt:
-#ifdef CRYPTOLAB_OFFICE
-        return officeText(bytes, format, largest);
-#else
         break;
-#endif
     }
+#ifdef CRYPTOLAB_DOCUMENT_READERS
+    const OpenedModule &module = documentReaders();
+    const auto *found = static_cast<const DocumentReaders *>(module.table);
+    if (!found)
+        return {{}, documentTrouble::readersMissing(module.trouble), false};
+    if (format == DocumentFormat::Pdf && found->pdf)
+        return found->pdf(bytes, largest);
+    if (format != DocumentFormat::Pdf && found->office)
+        return found->office(bytes, format, largest);
+#endif
+    (void)bytes;
     (void)largest;
     return {{}, documentTrouble::notRead(), false};
 }

@@ -21,7 +21,8 @@ enum class DocumentFormat {
 DocumentFormat documentFormat(std::string_view start);
 
 // Whether the program reads documents of this format: PDF and the others need
-// libraries that a build may lack (the Windows console's).
+// libraries that a build may lack (the Windows console's), which the others
+// open the first time they are asked (Readers.h).
 bool formatRead(DocumentFormat format);
 
 struct DocumentText {
@@ -64,6 +65,7 @@ namespace documentTrouble {
 std::string notText();                 // neither text nor a document read
 std::string oldOrProtected();          // Word 97-2003, or protected by Office
 std::string notRead();                 // a format this build does not read
+std::string readersMissing(std::string_view why); // the module of readers (Readers.h) cannot be opened
 std::string pdfDamaged();
 std::string pdfProtected();
 std::string pdfWithoutText();          // a scan

@@ -1,6 +1,8 @@
 #include "Zip.h"
 
+#include "Archive.h"
 #include "Document.h"
+#include "Readers.h"
 
 #include <zip.h>
 
@@ -134,4 +136,36 @@ ZipArchive::Read ZipArchive::read(std::size_t entry, const std::function<bool(st
         if (got == 0)
             return Read::Done;
     }
+}
+
+// readArchive, in the module of readers.
+std::string zipArchiveFiles(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
+{
+    const ZipArchive archive(bytes, largest);
+    if (!archive.opened())
+        return archiveTrouble::damaged();
+    if (const std::optional<std::string> name = archive.strayName())
+        return archiveTrouble::strayEntry(*name);
+    if (archive.encrypted())
+        return archiveTrouble::encrypted();
+    if (const std::optional<std::string> compression = archive.unreadCompression())
+        return archiveTrouble::unreadCompression(*compression);
+    std::size_t total = 0;
+    for (std::size_t entry = 0; entry < archive.size(); ++entry) {
+        std::string name = archive.name(entry);
+        if (name.empty() || name.ends_with('/'))
+            continue;
+        std::string contents;
+        const ZipArchive::Read read = archive.read(entry, [&](std::string_view piece) {
+            total += piece.size();
+            contents.append(piece);
+            return total <= largest;
+        });
+        if (read == ZipArchive::Read::Damaged)
+            return archiveTrouble::damagedFile(name);
+        if (read != ZipArchive::Read::Done)
+            return archiveTrouble::tooLarge(largest);
+        take({std::move(name), std::move(contents), archive.modified(entry)});
+    }
+    return {};
 }

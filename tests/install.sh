@@ -14,6 +14,15 @@ for program in Project1 cryptolab; do
     [ -x "$prefix/bin/$program" ] && pass || fail "bin/$program is missing"
 done
 [ "$("$prefix/bin/cryptolab" des | wc -l)" -eq 109 ] && pass || fail "the installed cryptolab does not run"
+# The installed console finds its modules of readers and of the workbook's
+# writer where they are installed.
+documents=$(dirname "$0")/documents
+for report in log-right.docx log-right.pdf; do
+    "$prefix/bin/cryptolab" --check "$documents/$report" --xlsx="$prefix/grades.xlsx" 2>&1 |
+        grep -q "$report: variant 105, DES RSA Эль-Гаммаля: right" && [ -s "$prefix/grades.xlsx" ] && pass ||
+        fail "the installed cryptolab reading $report: $("$prefix/bin/cryptolab" --check "$documents/$report" 2>&1 | tail -2)"
+    rm -f "$prefix/grades.xlsx"
+done
 # Neither the built programs nor the installed ones search a run path for
 # their libraries: an empty entry of one is the current directory, where a
 # library in the folder of the reports checked would be loaded.

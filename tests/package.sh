@@ -32,7 +32,7 @@ grep -q 'DES, RSA and ElGamal' <<<"$description" && grep -q 'Эль-Гамаля
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/files"
 for file in ./usr/bin/Project1 ./usr/bin/cryptolab ./usr/share/applications/cryptolab.desktop \
             ./usr/share/man/man1/{cryptolab,Project1}.1.gz ./usr/share/man/ru/man1/{cryptolab,Project1}.1.gz \
-            ./usr/share/locale/ru/LC_MESSAGES/cryptolab.mo ./usr/share/doc/cryptolab/README{,.ru}.md \
+            ./usr/lib/cryptolab/modules/{documents,workbook}.so ./usr/share/locale/ru/LC_MESSAGES/cryptolab.mo ./usr/share/doc/cryptolab/README{,.ru}.md \
             ./usr/share/doc/cryptolab/{copyright,changelog.gz} ./usr/share/doc/cryptolab/doc/{checking,console,page}.md ./usr/share/doc/cryptolab/doc/ru/{explain,teacher}.md \
             ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/cryptolab.png; do
     grep -qxF "$file" "$work/files" && pass || fail "the package lacks $file"
@@ -56,6 +56,9 @@ else
         pass
         /usr/bin/cryptolab DES | cmp -s - <("$build/cryptolab" DES) && pass ||
             fail "the installed cryptolab DES differs from the build's"
+        /usr/bin/cryptolab --check "$(dirname "$0")/documents/log-right.pdf" |
+            grep -q 'log-right.pdf: variant 105, DES RSA Эль-Гаммаля: right' && pass ||
+            fail "the installed cryptolab does not read a PDF: $(/usr/bin/cryptolab --check "$(dirname "$0")/documents/log-right.pdf" 2>&1 | tail -1)"
         [ "$(/usr/bin/Project1 --version)" = "Project1 (cryptolab) $version" ] && pass ||
             fail "the installed Project1 --version"
         out=$(desktop-file-validate /usr/share/applications/cryptolab.desktop 2>&1) && [ -z "$out" ] && pass ||

@@ -10,8 +10,8 @@
 #if __has_include(<libintl.h>) && !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #define CRYPTOLAB_GETTEXT 1
 #include <libintl.h>
-#include <unistd.h>
-#include <sys/stat.h>
+
+#include "ProgramFolder.h"
 #endif
 #endif
 
@@ -62,23 +62,6 @@ const CatalogueMessage *translation(const char *english)
 
 #ifdef CRYPTOLAB_GETTEXT
 constexpr const char *domain = "cryptolab";
-
-// The folder of the running executable, from /proc; empty where there is none.
-std::string executableFolder()
-{
-    std::vector<char> path(4096);
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0)
-        return {};
-    const std::string file(path.data(), static_cast<std::size_t>(length));
-    return file.substr(0, file.find_last_of('/'));
-}
-
-bool isFolder(const std::string &path)
-{
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 // The user's message by gettext.
 const char *userMessage(const char *message)
