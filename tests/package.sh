@@ -32,10 +32,14 @@ grep -q 'DES, RSA and ElGamal' <<<"$description" && grep -q 'Эль-Гамаля
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/files"
 for file in ./usr/bin/Project1 ./usr/bin/cryptolab ./usr/share/applications/cryptolab.desktop \
             ./usr/share/man/man1/{cryptolab,Project1}.1.gz ./usr/share/man/ru/man1/{cryptolab,Project1}.1.gz \
-            ./usr/lib/cryptolab/modules/{documents,workbook}.so ./usr/share/locale/ru/LC_MESSAGES/cryptolab.mo ./usr/share/doc/cryptolab/README{,.ru}.md \
+            ./usr/share/locale/ru/LC_MESSAGES/cryptolab.mo ./usr/share/doc/cryptolab/README{,.ru}.md \
             ./usr/share/doc/cryptolab/{copyright,changelog.gz} ./usr/share/doc/cryptolab/doc/{checking,console,page}.md ./usr/share/doc/cryptolab/doc/ru/{explain,teacher}.md \
             ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/cryptolab.png; do
     grep -qxF "$file" "$work/files" && pass || fail "the package lacks $file"
+done
+# The modules, in the programs' libdir whatever its name there.
+for module in documents workbook; do
+    grep -Eq "^\./usr/lib/([^/]+/)?cryptolab/modules/$module\.so\$" "$work/files" && pass || fail "the package lacks $module.so"
 done
 grep -v '/$' "$work/files" | grep -v '^\./usr/' && fail "files outside /usr" || pass
 
