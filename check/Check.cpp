@@ -873,13 +873,13 @@ std::size_t ReportCheck::problems() const
         std::count_if(findings.begin(), findings.end(), [](const Finding &finding) { return !finding.note; }));
 }
 
-std::string ReportCheck::verdict() const
+std::string ReportCheck::verdict(std::size_t moreNotes) const
 {
     std::string text = problems() == 0
                            ? tr("right")
                            : fill(trn("{1} problem", "{1} problems", problems()), {std::to_string(problems())});
-    if (notes() != 0)
-        text = fill(trn("{1}, {2} note", "{1}, {2} notes", notes()), {text, std::to_string(notes())});
+    if (const std::size_t noted = notes() + moreNotes; noted != 0)
+        text = fill(trn("{1}, {2} note", "{1}, {2} notes", noted), {text, std::to_string(noted)});
     return text;
 }
 

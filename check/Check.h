@@ -44,7 +44,6 @@ struct Finding {
     std::size_t line;
     bool note;
     std::string text;
-    bool forTeacher = false;
     // Where in a protocol, as a student finds it without the report's line
     // numbers: "RSA, Kc", "DES, line 12 of the protocol"; empty elsewhere.
     std::string place = {};
@@ -77,8 +76,9 @@ struct ReportCheck {
     // Whether the protocols are of another variant than the student's.
     bool otherVariant() const;
     std::size_t notes() const { return findings.size() - problems(); }
-    // "right", "right, 1 note", "3 problems", ...
-    std::string verdict() const;
+    // "right", "right, 1 note", "3 problems", ..., with more notes than
+    // the findings' (those a group's grading adds) counted too.
+    std::string verdict(std::size_t moreNotes = 0) const;
     // The protocols in order, a run of more than two counted: "DES RSA",
     // "DES (10000 clicks)".
     std::string clickOrder() const;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 namespace {
 
@@ -24,7 +25,20 @@ std::string shown(std::string_view name)
 } // namespace
 
 
-Grading::Grading(const CommandTable &table, CheckOptions options, Roster *roster, std::string rosterName)
+std::string placed(std::string_view file, std::size_t line, std::string_view text)
+{
+    std::string shown = shownName(file);
+    if (line != 0)
+        shown.append(":").append(std::to_string(line));
+    return shown.append(": ").append(text);
+}
+
+Finding groupNote(std::string_view text)
+{
+    return {0, true, noteText(text)};
+}
+
+Grading::Grading(const CommandTable &table, CheckOptions options, const Roster *roster, std::string rosterName)
     : table_(table), checker_(table), options_(std::move(options)), roster_(roster), rosterName_(std::move(rosterName))
 {
 }
@@ -59,13 +73,13 @@ GradeSheet Grading::sheet(std::optional<double> most, std::vector<AbsentStudent>
 
 void Grading::add(std::string name, std::string_view bytes, std::string trouble, ReportSource source)
 {
-    GradedReport report{std::move(name), nullptr, {}, {}};
+    GradedReport report;
+    report.name = std::move(name);
     CheckOptions options = options_;
     options.source = source;
     std::vector<const Roster::Row *> tied;
     if (roster_) {
-        if (Roster::Row *row = rosterRow(*roster_, report.name, &tied)) {
-            row->used = true;
+        if (const Roster::Row *row = rosterRow(*roster_, report.name, &tied)) {
             report.student = row;
             report.studentName = row->name;
             report.order = row->line;
@@ -91,7 +105,7 @@ void Grading::add(std::string name, std::string_view bytes, std::string trouble,
                            "name the report's folder there, or give the report by its path"),
                         {quoted(rosterName_), lines});
         }
-        report.check.findings.insert(report.check.findings.begin(), {0, true, noteText(text), true});
+        report.notes.push_back(groupNote(text));
     }
     add(std::move(report));
 }
@@ -117,18 +131,17 @@ std::vector<Grading::Line> Grading::reportLines(bool withNotes) const
     std::vector<Line> lines;
     for (const GradedReport &report : reports()) {
         const ReportCheck &check = report.check;
-        const std::string name = shownName(report.name);
         if (!check.trouble.empty()) {
-            lines.push_back({name + ": " + check.trouble, true});
+            lines.push_back({placed(report.name, 0, check.trouble), true});
             continue;
         }
-        for (const Finding &finding : check.findings) {
+        if (withNotes)
+            for (const Finding &note : report.notes)
+                lines.push_back({placed(report.name, note.line, note.text), false});
+        for (const Finding &finding : check.findings)
             if (withNotes || !finding.note)
-                lines.push_back({name + ":" + (finding.line == 0 ? "" : std::to_string(finding.line) + ":") + " "
-                                     + finding.text,
-                                 false});
-        }
-        lines.push_back({name + ": " + check.summary() + ": " + check.verdict(), false});
+                lines.push_back({placed(report.name, finding.line, finding.text), false});
+        lines.push_back({placed(report.name, 0, check.summary() + ": " + report.verdict()), false});
     }
     return lines;
 }
@@ -138,34 +151,34 @@ std::vector<Grading::Line> Grading::listing(bool withNotes) const
     std::vector<Line> lines = reportLines(withNotes);
     std::size_t notHandedIn = 0;
     if (roster_) {
-        const std::string roster = shownName(rosterName_);
         for (const Roster::RowTrouble &trouble : roster_->rowTroubles)
-            lines.push_back({roster + ":" + std::to_string(trouble.line) + ": " + trouble.text, true});
+            lines.push_back({placed(rosterName_, trouble.line, trouble.text), true});
+        std::unordered_set<const Roster::Row *> given;
+        for (const GradedReport &report : reports_)
+            given.insert(report.student);
         std::vector<const Roster::Row *> unused;
         for (const Roster::Row &row : roster_->rows) {
             if (row.file.empty()) {
                 ++notHandedIn;
-                lines.push_back({roster + ":" + std::to_string(row.line) + ": "
-                                     + fill(tr("{1} handed nothing in"),
-                                            {row.name.empty() ? fill(tr("the student of variant {1}"), {std::to_string(row.variant)})
-                                                              : row.name}),
-                                 false});
-            } else if (!row.used) {
+                const std::string student =
+                    row.name.empty() ? fill(tr("the student of variant {1}"), {std::to_string(row.variant)}) : row.name;
+                lines.push_back({placed(rosterName_, row.line, fill(tr("{1} handed nothing in"), {student})), false});
+            } else if (!given.contains(&row)) {
                 unused.push_back(&row);
             }
         }
         // A few reports checked against a whole group's roster (a late one):
         // the rows without a report are counted, not listed one by one.
         if (unused.size() > reports_.size()) {
-            lines.push_back({roster + ": "
-                                 + fill(trn("{1} row names a report not given", "{1} rows name reports not given",
-                                            unused.size()),
-                                        {std::to_string(unused.size())}),
+            lines.push_back({placed(rosterName_, 0,
+                                    fill(trn("{1} row names a report not given", "{1} rows name reports not given",
+                                             unused.size()),
+                                         {std::to_string(unused.size())})),
                              false});
         } else {
             for (const Roster::Row *row : unused)
-                lines.push_back({roster + ":" + std::to_string(row->line) + ": "
-                                     + fill(tr("no report {1} was given for this row"), {quoted(row->file)}),
+                lines.push_back({placed(rosterName_, row->line,
+                                        fill(tr("no report {1} was given for this row"), {quoted(row->file)})),
                                  false});
         }
     }
@@ -202,40 +215,39 @@ void noteCopies(std::vector<GradedReport> &reports)
         if (check.variant && reports[r].student)
             sameVariant[{check.variant->variant, check.variant->modulus}].push_back(r);
     }
+    // Each report's notes of copies, the other report that each names.
     std::vector<std::vector<std::size_t>> named(reports.size());
+    std::vector<std::vector<Finding>> copies(reports.size());
     for (const auto &[fingerprint, group] : sameText) {
         for (const std::size_t r : group) {
-            for (const std::size_t other : group) {
-                if (other == r)
-                    continue;
-                reports[r].check.findings.insert(reports[r].check.findings.begin(),
-                                                 {0, true,
-                                                  noteText(fill(tr("the protocols are word for word those of {1} (a copy?)"),
-                                                                {shown(reports[other].name)})),
-                                                  true});
-                named[r].push_back(other);
-                break;
-            }
+            const auto other = std::find_if(group.begin(), group.end(), [&](std::size_t o) { return o != r; });
+            if (other == group.end())
+                continue;
+            copies[r].push_back(groupNote(fill(tr("the protocols are word for word those of {1} (a copy?)"),
+                                               {shown(reports[*other].name)})));
+            named[r].push_back(*other);
         }
     }
     for (const auto &[variant, group] : sameVariant) {
         for (const std::size_t r : group) {
-            for (const std::size_t other : group) {
-                if (other == r || reports[other].student->variant == reports[r].student->variant
-                    || std::find(named[r].begin(), named[r].end(), other) != named[r].end())
-                    continue;
-                reports[r].check.findings.insert(
-                    reports[r].check.findings.begin(),
-                    {0, true, noteText(fill(tr("the protocols carry the numbers of variant {1}, as those of {2} do, though "
-                                               "the roster gives the two students variants {3} and {4} (a copy?)"),
-                                            {std::to_string(variant.first), shown(reports[other].name),
-                                             std::to_string(reports[r].student->variant),
-                                             std::to_string(reports[other].student->variant)})),
-                     true});
-                break;
-            }
+            const auto other = std::find_if(group.begin(), group.end(), [&](std::size_t o) {
+                return o != r && reports[o].student->variant != reports[r].student->variant
+                       && std::find(named[r].begin(), named[r].end(), o) == named[r].end();
+            });
+            if (other == group.end())
+                continue;
+            copies[r].push_back(
+                groupNote(fill(tr("the protocols carry the numbers of variant {1}, as those of {2} do, though "
+                                  "the roster gives the two students variants {3} and {4} (a copy?)"),
+                               {std::to_string(variant.first), shown(reports[*other].name),
+                                std::to_string(reports[r].student->variant),
+                                std::to_string(reports[*other].student->variant)})));
         }
     }
+    // Before the roster's note: the note on the variant first, then the one
+    // on the text.
+    for (std::size_t r = 0; r < reports.size(); ++r)
+        reports[r].notes.insert(reports[r].notes.begin(), copies[r].rbegin(), copies[r].rend());
 }
 
 std::string closingLine(const std::vector<GradedReport> &reports, std::size_t notHandedIn)

@@ -20,12 +20,28 @@ class Log;
 struct GradedReport {
     std::string name;
     const Roster::Row *student = nullptr; // the roster's row
-    ReportCheck check;
+    ReportCheck check;                    // as the checker made it
+    // What the group's grading notes of the report, listed before its
+    // findings: the roster's row for it missing, a copy among the reports,
+    // which of a student's files Moodle's grading took. For the teacher,
+    // never a problem.
+    std::vector<Finding> notes = {};
     // The student's name, and where the student stands in the roster or
     // the worksheet (its line), for the grade sheet's order.
-    std::string studentName;
+    std::string studentName = {};
     std::size_t order = std::numeric_limits<std::size_t>::max();
+
+    // The check's verdict, the group's notes counted.
+    std::string verdict() const { return check.verdict(notes.size()); }
+    std::size_t noteCount() const { return check.notes() + notes.size(); }
 };
+
+// "FILE:LINE: text" of a finding, or "FILE: text" of one at no line (0): the
+// file as shownName shows it.
+std::string placed(std::string_view file, std::size_t line, std::string_view text);
+
+// A note of the group's grading on a report (GradedReport::notes).
+Finding groupNote(std::string_view text);
 
 
 // What a check of reports ends in, as its exit status, as diff's: every
@@ -38,7 +54,7 @@ enum class CheckStatus : int { Right = 0, Problems = 1, NotChecked = 2 };
 class Grading {
 public:
     // roster may be null; rosterName is how the findings name it.
-    Grading(const CommandTable &table, CheckOptions options, Roster *roster, std::string rosterName);
+    Grading(const CommandTable &table, CheckOptions options, const Roster *roster, std::string rosterName);
 
     // Checks the report's bytes, or takes the reason they cannot be had.
     void add(std::string name, std::string_view bytes, std::string trouble = {},
@@ -78,7 +94,7 @@ private:
     const CommandTable &table_;
     ReportChecker checker_;
     CheckOptions options_;
-    Roster *roster_;
+    const Roster *roster_;
     std::string rosterName_;
     std::vector<GradedReport> reports_; // as checked, without the notes of copies
     // The reports with those notes, made again after an add.
@@ -88,7 +104,7 @@ private:
 
 // Notes for reports that look copied from one another: the same protocols
 // word for word, or the same variant's numbers while the roster gives the two
-// students different variants.
+// students different variants; put before each report's other notes.
 void noteCopies(std::vector<GradedReport> &reports);
 
 // "30 reports: 24 right, 5 with problems, 1 not checked", and "; 2 students

@@ -361,27 +361,24 @@ private:
         report.student = row;
         report.studentName = student;
         report.order = order;
-        std::vector<Finding> notes;
+        std::vector<Finding> &notes = report.notes;
         if (request_.roster && !row && report.check.trouble.empty()) {
             std::string lines;
             for (const Roster::Row *other : tied)
                 lines += (lines.empty() ? "" : ", ") + std::to_string(other->line);
-            notes.push_back({0, true,
-                             noteText(tied.empty()
-                                          ? fill(tr("the roster {1} has no row for {2}"), {quoted(request_.rosterName), student})
-                                          : fill(tr("the roster {1} has rows that fit {2} as well as each other, at lines {3}"),
-                                                 {quoted(request_.rosterName), student, lines})),
-                             true});
+            notes.push_back(groupNote(
+                tied.empty() ? fill(tr("the roster {1} has no row for {2}"), {quoted(request_.rosterName), student})
+                             : fill(tr("the roster {1} has rows that fit {2} as well as each other, at lines {3}"),
+                                    {quoted(request_.rosterName), student, lines})));
         }
         if (!chosen.why.empty())
-            notes.push_back({0, true, noteText(chosen.why), true});
+            notes.push_back(groupNote(chosen.why));
         if (!chosen.notGraded.empty() && report.check.trouble.empty()) {
             std::string names;
             for (const std::string &path : chosen.notGraded)
                 names += (names.empty() ? "" : ", ") + quoted(ownName(path));
-            notes.push_back({0, true, noteText(fill(tr("the student's other files are not graded: {1}"), {names})), true});
+            notes.push_back(groupNote(fill(tr("the student's other files are not graded: {1}"), {names})));
         }
-        report.check.findings.insert(report.check.findings.begin(), notes.begin(), notes.end());
         if (choice)
             *choice = {chosen.file, std::move(chosen.notGraded)};
         return report;
@@ -466,12 +463,9 @@ private:
             if (submission.graded)
                 continue;
             GradedReport report = checkSubmission(submission, submission.student, Worksheet::absent);
-            report.check.findings.insert(
-                report.check.findings.begin(),
-                {0, true,
-                 noteText(fill(tr("the participant {1} is not on the worksheet {2}: no grade is filled"),
-                               {std::to_string(participant), quoted(request_.worksheetName)})),
-                 true});
+            report.notes.insert(report.notes.begin(),
+                                groupNote(fill(tr("the participant {1} is not on the worksheet {2}: no grade is filled"),
+                                               {std::to_string(participant), quoted(request_.worksheetName)})));
             grading_.add(std::move(report));
             ++added_;
         }
@@ -580,9 +574,9 @@ std::string feedbackComment(const ReportCheck &check, std::string_view file, con
     if (!check.trouble.empty()) {
         text = fill(tr("Not checked: the file {1} {2}"), {quotedLine(file), check.trouble});
     } else {
-        ReportCheck own = check;
-        std::erase_if(own.findings, [](const Finding &finding) { return finding.forTeacher; });
-        text = fill(tr("Checked by cryptolab: {1}"), {own.summary() + ": " + own.verdict()});
+        // The group's notes (GradedReport::notes) are the teacher's, not in
+        // the check.
+        text = fill(tr("Checked by cryptolab: {1}"), {check.summary() + ": " + check.verdict()});
         std::size_t listed = 0;
         for (const Finding &finding : check.findings) {
             if (finding.note)

@@ -188,7 +188,7 @@ Roster readRoster(std::string_view bytes, RosterKey key)
             }
         }
         roster.rows.push_back({std::string(field(file)), name == std::string::npos ? "" : std::string(field(name)),
-                               std::get<std::int32_t>(parsed), record.line, false, {}, {}});
+                               std::get<std::int32_t>(parsed), record.line, {}, {}});
     }
     indexRows(roster);
     return roster;
@@ -202,7 +202,7 @@ std::string rosterTrouble(std::string_view rosterName, const Roster &roster)
     return text.append(": ").append(roster.trouble);
 }
 
-Roster::Row *rosterRow(Roster &roster, std::string_view report, std::vector<const Roster::Row *> *tied)
+const Roster::Row *rosterRow(const Roster &roster, std::string_view report, std::vector<const Roster::Row *> *tied)
 {
     // The row whose path ends the report's, or whose path the report's
     // ends, with the most parts in common: "g2/ivanov.txt" is
@@ -222,11 +222,11 @@ Roster::Row *rosterRow(Roster &roster, std::string_view report, std::vector<cons
         bool sameExtension = false;
         auto operator<=>(const Nearness &) const = default;
     };
-    Roster::Row *best = nullptr;
+    const Roster::Row *best = nullptr;
     Nearness nearest;
     std::vector<const Roster::Row *> asNear;
     for (const std::size_t r : candidates->second) {
-        Roster::Row &row = roster.rows[r];
+        const Roster::Row &row = roster.rows[r];
         const std::vector<std::string> &own = row.pathKeys;
         Nearness nearness;
         nearness.sameExtension = own.back() == parts.back();

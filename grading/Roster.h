@@ -16,7 +16,6 @@ struct Roster {
         std::string name;
         std::int32_t variant;
         std::size_t line; // counted from 1
-        bool used = false;
         std::vector<std::string> pathKeys; // the file's folders and name, as rosterRow compares them
         std::vector<std::string> nameKeys; // the name's words, as rosterRowByName compares them, sorted
     };
@@ -56,7 +55,8 @@ std::string rosterTrouble(std::string_view rosterName, const Roster &roster);
 // its path (see the definition); nullptr when there is none, or when rows
 // fit it as well as each other, which are then in tied when given. A row of
 // a student who handed nothing in matches no report.
-Roster::Row *rosterRow(Roster &roster, std::string_view report, std::vector<const Roster::Row *> *tied = nullptr);
+const Roster::Row *rosterRow(const Roster &roster, std::string_view report,
+                             std::vector<const Roster::Row *> *tied = nullptr);
 
 // The roster's row of a student named as Moodle names them ("Иван
 // Иванов"), whatever the order of the words, their case, ё or е: the one row

@@ -113,7 +113,7 @@ GradeSheet gradeSheet(const std::vector<GradedReport> &reports, const std::vecto
             const double grade = scale.counted.empty() ? 0 : scale.most * static_cast<double>(points)
                                                                  / static_cast<double>(scale.counted.size());
             row.insert(row.end(), {numberCell(static_cast<double>(check.problems())),
-                                   numberCell(static_cast<double>(check.notes())),
+                                   numberCell(static_cast<double>(report.noteCount())),
                                    numberCell(static_cast<double>(points)), numberCell(grade),
                                    {check.problems() == 0 ? tr("right") : tr("problems")}, {}});
         }

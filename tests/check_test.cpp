@@ -1057,21 +1057,31 @@ TEST(Grading, CopiesAreNotedAndTheSheetSaysEachVerdict)
     std::vector<GradedReport> reports;
     for (const auto &[name, text] : {std::pair<std::string, std::string>{"a.txt", ivanov}, {"b.txt", ivanov},
                                      {"c.txt", clicks({"RSA"}, 99).text()}}) {
-        GradedReport report{name, rosterRow(roster, name), {}, {}};
+        GradedReport report{name, rosterRow(roster, name), {}};
         report.studentName = report.student->name;
         report.order = report.student->line;
         report.check = check(text, student(report.student->variant));
         reports.push_back(std::move(report));
     }
-    reports.push_back({"d.txt", nullptr, {}, {}});
+    reports.push_back({"d.txt", nullptr, {}});
     reports.back().check.trouble = "is empty";
     noteCopies(reports);
-    expectFindings(reports[0].check, {{0, true, "the protocols are word for word those of 'b.txt' (a copy?)"}}, "a.txt");
-    expectFindings(reports[1].check,
-                   {{0, true, "word for word those of 'a.txt'"},
-                    {110, false, "the protocols are variant 97's; the student's variant is 98"}},
+    // The notes go with the group's grading, the checks stay as made.
+    const auto notes = [](const GradedReport &report) {
+        std::vector<std::string> texts;
+        for (const Finding &note : report.notes)
+            texts.push_back(std::to_string(note.line) + (note.note ? " " : " problem: ") + note.text);
+        return texts;
+    };
+    EXPECT_EQ(notes(reports[0]),
+              std::vector<std::string>{"0 note: the protocols are word for word those of 'b.txt' (a copy?)"});
+    EXPECT_TRUE(reports[0].check.findings.empty()) << listed(reports[0].check);
+    EXPECT_EQ(notes(reports[1]),
+              std::vector<std::string>{"0 note: the protocols are word for word those of 'a.txt' (a copy?)"});
+    expectFindings(reports[1].check, {{110, false, "the protocols are variant 97's; the student's variant is 98"}},
                    "b.txt");
-    EXPECT_TRUE(reports[2].check.findings.empty()) << listed(reports[2].check);
+    EXPECT_TRUE(reports[2].notes.empty() && reports[2].check.findings.empty()) << listed(reports[2].check);
+    EXPECT_EQ(reports[0].verdict(), "right, 1 note");
     EXPECT_EQ(closingLine(reports), "4 reports: 2 right, 1 with problems, 1 not checked");
 
     // A point for each of the three protocols right, none for another
@@ -1137,7 +1147,7 @@ TEST(Grading, CopiesAreNotedOnceWhateverTheOrderOfCalls)
     const std::vector<GradedReport> &reports = grading.reports();
     ASSERT_EQ(reports.size(), 3U);
     for (const GradedReport &report : reports) {
-        const auto copies = std::count_if(report.check.findings.begin(), report.check.findings.end(),
+        const auto copies = std::count_if(report.notes.begin(), report.notes.end(),
                                           [](const Finding &f) { return f.text.find("word for word") != std::string::npos; });
         EXPECT_EQ(copies, 1) << report.name << listed(report.check);
     }

@@ -311,17 +311,19 @@ void setResults(val &result, const Grading &grading, const std::vector<Grading::
         entry.set("name", report.name);
         entry.set("student", report.studentName);
         entry.set("state", !check.trouble.empty() ? "unchecked" : check.problems() == 0 ? "right" : "problems");
-        entry.set("verdict", check.trouble.empty() ? check.summary() + ": " + check.verdict() : check.trouble);
+        entry.set("verdict", check.trouble.empty() ? check.summary() + ": " + report.verdict() : check.trouble);
         val findings = val::array();
-        for (const Finding &finding : check.findings) {
+        const auto show = [&](const Finding &finding) {
             if (finding.note && !withNotes)
-                continue;
+                return;
             val shown = val::object();
             shown.set("line", static_cast<double>(finding.line));
             shown.set("note", finding.note);
             shown.set("text", finding.text);
             findings.call<void>("push", shown);
-        }
+        };
+        std::for_each(report.notes.begin(), report.notes.end(), show);
+        std::for_each(check.findings.begin(), check.findings.end(), show);
         entry.set("findings", findings);
         reportsShown.call<void>("push", entry);
     }
