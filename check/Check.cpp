@@ -223,6 +223,39 @@ private:
         return earlier_;
     }
 
+    // A protocol aligned with a block's lines: the steps, and the report's
+    // line that shows each of the protocol's.
+    struct Aligned {
+        Alignment alignment;
+        std::vector<std::size_t> shown;
+    };
+    Aligned aligned(const Run &run, const Lines &found, const Block &block)
+    {
+        Alignment alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
+        earliestSameLines(alignment, run);
+        std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
+        return {std::move(alignment), std::move(shown)};
+    }
+
+    // How the block's draws stand against a protocol's, the lines aligned.
+    static Draws drawsAgainst(const Run &protocol, const ProtocolTraits &traits, const std::vector<std::size_t> &shown,
+                              const Lines &found, std::size_t begin)
+    {
+        Draws draws;
+        for (const DrawLine &draw : traits.draws) {
+            if (draw.position >= protocol.shapes.size() || shown[draw.position] == none)
+                continue;
+            ++draws.present;
+            const std::size_t at = shown[draw.position] - begin;
+            if (!sameNumbers(protocol.shapes[draw.position], found.shapes[at])) {
+                ++draws.differing;
+                draws.countsOnly =
+                    draws.countsOnly && withoutCount(protocol.lines[draw.position]) == withoutCount(found.text[at]);
+            }
+        }
+        return draws;
+    }
+
     void checkBlock(const Block &block, std::int32_t variant, bool last, Generator &state)
     {
         const Command &command = *templates_.commands[block.protocol];
@@ -239,60 +272,54 @@ private:
         }
         blockLines_.forget(block.begin);
         const Lines found = blockLines_.stretch(block.begin, block.end);
-        const ShapeAt shapeAt = [&](std::size_t line) { return found.shapes[line - block.begin]; };
         run.addShapes(&templates_.ownLines);
-        Alignment alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
-        earliestSameLines(alignment, run);
-        std::vector<std::size_t> shown = shownLines(alignment, run.lines.size(), block.begin);
-
-        const std::uint64_t signature = traits.draws.empty() ? 0 : drawSignature(block, traits, shown, shapeAt);
-        const auto drawsOf = [&](const Run &protocol) {
-            Draws draws;
-            for (const DrawLine &draw : traits.draws) {
-                if (draw.position >= protocol.shapes.size() || shown[draw.position] == none)
-                    continue;
-                ++draws.present;
-                if (!sameNumbers(protocol.shapes[draw.position], shapeAt(shown[draw.position]))) {
-                    ++draws.differing;
-                    draws.countsOnly = draws.countsOnly
-                                       && withoutCount(protocol.lines[draw.position])
-                                              == withoutCount(found.text[shown[draw.position] - block.begin]);
-                }
-            }
-            return draws;
-        };
-        const Draws draws = drawsOf(run);
-        // One draw of several other than the program's is a mistyped draw,
-        // judged where it stands, unless the draws of another place of the
-        // generator's sequence are all the block's (a restart that drew a Ko
-        // the clicks before would have drawn too, with another count); two
-        // (or the one a block has) say the draws come from another place.
-        constexpr std::size_t drawsThatMoved = 2;
-        const bool moved = draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present);
-        if (moved || draws.differing != 0) {
-            std::optional<DrawsFound> elsewhere =
-                findDraws(templates_, shapeAt, block, variant, state, shown, signature, earlier(), fresh_, draws.countsOnly);
-            if (elsewhere && !moved) {
-                elsewhere->run.addShapes(&templates_.ownLines);
-                if (drawsOf(elsewhere->run).differing != 0)
-                    elsewhere.reset();
-            }
-            if (elsewhere) {
-                // The note names the earlier block by its line in the report.
-                if (elsewhere->from == DrawsFound::From::EarlierBlock)
-                    elsewhere->earlierLine = canonical_.numberOf(elsewhere->earlierLine) - 1;
-                findings_.push_back(drawsNote(*elsewhere, firstDrawLine(traits, shown, block.begin)));
-                run = std::move(elsewhere->run);
-                trimEnd(run, block, last);
-                alignment = align(run.view(), found, false, Match::Exact, std::nullopt, &pairs_);
-                earliestSameLines(alignment, run);
-                shown = shownLines(alignment, run.lines.size(), block.begin);
-            }
+        Aligned lines = aligned(run, found, block);
+        const std::uint64_t signature =
+            traits.draws.empty() ? 0 : drawSignature(block, traits, lines.shown, [&](std::size_t line) {
+                return found.shapes[line - block.begin];
+            });
+        if (std::optional<DrawsFound> elsewhere = drawsElsewhere(block, variant, state, run, lines, found, signature)) {
+            findings_.push_back(drawsNote(*elsewhere, firstDrawLine(traits, lines.shown, block.begin)));
+            run = std::move(elsewhere->run);
+            trimEnd(run, block, last);
+            lines = aligned(run, found, block);
         }
         if (signature != 0)
             earlier().try_emplace(signature, Earlier{block.begin, run.start});
         state = run.after;
-        wordAlignment(block, traits, run, alignment, shown, variant, found);
+        wordAlignment(block, traits, run, lines.alignment, lines.shown, variant, found);
+    }
+
+    // Where the block's draws come from when they are not the program's:
+    // the protocol with the draws of another place of the generator's
+    // sequence, or none when they are the program's, or mistyped. One draw
+    // of several other than the program's is a mistyped draw, judged where
+    // it stands, unless the draws of another place are all the block's (a
+    // restart that drew a Ko the clicks before would have drawn too, with
+    // another count); two (or the one a block has) say the draws come from
+    // another place.
+    std::optional<DrawsFound> drawsElsewhere(const Block &block, std::int32_t variant, const Generator &state,
+                                             const Run &run, const Aligned &lines, const Lines &found,
+                                             std::uint64_t signature)
+    {
+        const ProtocolTraits &traits = traitsOf(block);
+        const Draws draws = drawsAgainst(run, traits, lines.shown, found, block.begin);
+        constexpr std::size_t drawsThatMoved = 2;
+        const bool moved = draws.present != 0 && draws.differing >= std::min(drawsThatMoved, draws.present);
+        if (!moved && draws.differing == 0)
+            return std::nullopt;
+        const ShapeAt shapeAt = [&](std::size_t line) { return found.shapes[line - block.begin]; };
+        std::optional<DrawsFound> elsewhere = findDraws(templates_, shapeAt, block, variant, state, lines.shown,
+                                                        signature, earlier(), fresh_, draws.countsOnly);
+        if (!elsewhere)
+            return std::nullopt;
+        elsewhere->run.addShapes(&templates_.ownLines);
+        if (!moved && drawsAgainst(elsewhere->run, traits, lines.shown, found, block.begin).differing != 0)
+            return std::nullopt;
+        // The note names the earlier block by its line in the report.
+        if (elsewhere->from == DrawsFound::From::EarlierBlock)
+            elsewhere->earlierLine = canonical_.numberOf(elsewhere->earlierLine) - 1;
+        return elsewhere;
     }
 
     // Whether the block's lines are the protocol's as the program prints them.
