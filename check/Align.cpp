@@ -197,14 +197,12 @@ struct CostTable {
     Edit how(std::size_t i, std::size_t j) const { return edit[i * (m + 1) + j]; }
 };
 
-// The third step: the lines' likeness where the band needs it, then the
-// costs in the band.
-CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, Match match, const Band &band,
-                    AlikeShapes &alike)
+// The third step, first half: the lines' likeness, only where the band
+// needs it.
+void fillLikeness(CostTable &table, const Lines &expected, const Lines &found, Match match, AlikeShapes &alike)
 {
-    const std::size_t n = expected.size(), m = found.size(), width = m + 1;
-    CostTable table{n, m, band, std::vector<Likeness>(n * m, Likeness::Unlike),
-                    std::vector<std::uint32_t>((n + 1) * width, infinite), std::vector<Edit>((n + 1) * width, Edit::Kept)};
+    const std::size_t n = table.n, m = table.m;
+    const Band &band = table.band;
     for (std::size_t i = 0; i < n; ++i) {
         const ShapedLine want{expected.text[i], expected.shapes[i], {}};
         // Cell (i + 1, j + 1) takes this row's likeness, and a swap at
@@ -217,48 +215,118 @@ CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, M
             table.likeness[i * m + j] = match == Match::Exact ? likenessOf(want, got, near) : shapeLikeness(want, got, near);
         }
     }
-    const auto like = [&](std::size_t i, std::size_t j) { return table.like(i, j); };
-    const auto lineOrEmpty = [](const LineShape &shape) { return shape.blank() ? emptyLineCost : lineCost; };
-    const auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t & { return table.cost[i * width + j]; };
-    const auto consider = [&](std::size_t i, std::size_t j, std::uint32_t candidate, Edit how) {
-        if (candidate < at(i, j)) {
-            at(i, j) = candidate;
-            table.edit[i * width + j] = how;
-        }
-    };
-    for (std::size_t i = 0; i <= n; ++i) {
-        for (std::size_t j = band.lo(i); j <= band.hi(i); ++j) {
-            if (i == 0 && j == 0) {
-                at(0, 0) = 0;
-                continue;
-            }
-            if (i == 0) {
-                consider(0, j, looseEnds ? 0 : at(0, j - 1) + lineOrEmpty(found.shapes[j - 1]), Edit::Added);
-                continue;
-            }
-            if (j >= 1) {
-                if (const std::uint32_t kept = likenessCost(like(i - 1, j - 1)); kept != infinite)
-                    consider(i, j, at(i - 1, j - 1) + kept, Edit::Kept);
-            }
-            if (j >= 2 && at(i - 1, j - 2) + brokenOrJoinedCost < at(i, j)
-                && sameWhenJoined(expected.text[i - 1], expected.shapes[i - 1], found.text[j - 2],
-                                  found.shapes[j - 2], found.text[j - 1], found.shapes[j - 1], match))
-                consider(i, j, at(i - 1, j - 2) + brokenOrJoinedCost, Edit::Broken);
-            if (i >= 2 && j >= 1 && at(i - 2, j - 1) + brokenOrJoinedCost < at(i, j)
-                && sameWhenJoined(found.text[j - 1], found.shapes[j - 1], expected.text[i - 2],
-                                  expected.shapes[i - 2], expected.text[i - 1], expected.shapes[i - 1], match))
-                consider(i, j, at(i - 2, j - 1) + brokenOrJoinedCost, Edit::Joined);
-            if (i >= 2 && j >= 2 && expected.text[i - 2] != expected.text[i - 1]) {
-                const auto close = [](Likeness l) { return l == Likeness::Same || l == Likeness::OtherWords; };
-                if (close(like(i - 2, j - 1)) && close(like(i - 1, j - 2)))
-                    consider(i, j, at(i - 2, j - 2) + swapCost, Edit::Swapped);
-            }
-            if (at(i - 1, j) != infinite)
-                consider(i, j, at(i - 1, j) + lineOrEmpty(expected.shapes[i - 1]), Edit::Missing);
-            if (j >= 1 && at(i, j - 1) != infinite)
-                consider(i, j, at(i, j - 1) + lineOrEmpty(found.shapes[j - 1]), Edit::Added);
+}
+
+// The second half: each cell's least cost, from the edits that reach it,
+// each its own step, tried in this order (of equal costs the first is
+// kept).
+class CostFilling {
+public:
+    CostFilling(CostTable &table, const Lines &expected, const Lines &found, bool looseEnds, Match match)
+        : table_(table), expected_(expected), found_(found), looseEnds_(looseEnds), match_(match)
+    {
+    }
+
+    void fill()
+    {
+        const Band &band = table_.band;
+        for (std::size_t i = 0; i <= table_.n; ++i)
+            for (std::size_t j = band.lo(i); j <= band.hi(i); ++j)
+                cell(i, j);
+    }
+
+private:
+    void cell(std::size_t i, std::size_t j)
+    {
+        if (i == 0 && j == 0) {
+            at(0, 0) = 0;
+        } else if (i == 0) {
+            consider(0, j, looseEnds_ ? 0 : at(0, j - 1) + lineOrEmpty(found_.shapes[j - 1]), Edit::Added);
+        } else {
+            kept(i, j);
+            broken(i, j);
+            joined(i, j);
+            swapped(i, j);
+            missing(i, j);
+            added(i, j);
         }
     }
+
+    // The protocol's line i - 1 as the report's j - 1, at its likeness's cost.
+    void kept(std::size_t i, std::size_t j)
+    {
+        if (j >= 1)
+            if (const std::uint32_t cost = likenessCost(table_.like(i - 1, j - 1)); cost != infinite)
+                consider(i, j, at(i - 1, j - 1) + cost, Edit::Kept);
+    }
+
+    // The protocol's line broken into the report's two.
+    void broken(std::size_t i, std::size_t j)
+    {
+        if (j >= 2 && at(i - 1, j - 2) + brokenOrJoinedCost < at(i, j)
+            && sameWhenJoined(expected_.text[i - 1], expected_.shapes[i - 1], found_.text[j - 2], found_.shapes[j - 2],
+                              found_.text[j - 1], found_.shapes[j - 1], match_))
+            consider(i, j, at(i - 1, j - 2) + brokenOrJoinedCost, Edit::Broken);
+    }
+
+    // The protocol's two lines joined into the report's one.
+    void joined(std::size_t i, std::size_t j)
+    {
+        if (i >= 2 && j >= 1 && at(i - 2, j - 1) + brokenOrJoinedCost < at(i, j)
+            && sameWhenJoined(found_.text[j - 1], found_.shapes[j - 1], expected_.text[i - 2], expected_.shapes[i - 2],
+                              expected_.text[i - 1], expected_.shapes[i - 1], match_))
+            consider(i, j, at(i - 2, j - 1) + brokenOrJoinedCost, Edit::Joined);
+    }
+
+    // Two different lines of the protocol, each like the other's place.
+    void swapped(std::size_t i, std::size_t j)
+    {
+        if (i < 2 || j < 2 || expected_.text[i - 2] == expected_.text[i - 1])
+            return;
+        const auto close = [](Likeness l) { return l == Likeness::Same || l == Likeness::OtherWords; };
+        if (close(table_.like(i - 2, j - 1)) && close(table_.like(i - 1, j - 2)))
+            consider(i, j, at(i - 2, j - 2) + swapCost, Edit::Swapped);
+    }
+
+    void missing(std::size_t i, std::size_t j)
+    {
+        if (at(i - 1, j) != infinite)
+            consider(i, j, at(i - 1, j) + lineOrEmpty(expected_.shapes[i - 1]), Edit::Missing);
+    }
+
+    void added(std::size_t i, std::size_t j)
+    {
+        if (j >= 1 && at(i, j - 1) != infinite)
+            consider(i, j, at(i, j - 1) + lineOrEmpty(found_.shapes[j - 1]), Edit::Added);
+    }
+
+    static std::uint32_t lineOrEmpty(const LineShape &shape) { return shape.blank() ? emptyLineCost : lineCost; }
+    std::uint32_t &at(std::size_t i, std::size_t j) { return table_.cost[i * (table_.m + 1) + j]; }
+    void consider(std::size_t i, std::size_t j, std::uint32_t candidate, Edit how)
+    {
+        if (candidate < at(i, j)) {
+            at(i, j) = candidate;
+            table_.edit[i * (table_.m + 1) + j] = how;
+        }
+    }
+
+    CostTable &table_;
+    const Lines &expected_;
+    const Lines &found_;
+    const bool looseEnds_;
+    const Match match_;
+};
+
+// The third step: the lines' likeness where the band needs it, then the
+// costs in the band.
+CostTable costTable(const Lines &expected, const Lines &found, bool looseEnds, Match match, const Band &band,
+                    AlikeShapes &alike)
+{
+    const std::size_t n = expected.size(), m = found.size(), width = m + 1;
+    CostTable table{n, m, band, std::vector<Likeness>(n * m, Likeness::Unlike),
+                    std::vector<std::uint32_t>((n + 1) * width, infinite), std::vector<Edit>((n + 1) * width, Edit::Kept)};
+    fillLikeness(table, expected, found, match, alike);
+    CostFilling(table, expected, found, looseEnds, match).fill();
     return table;
 }
 
