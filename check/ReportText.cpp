@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16LittleMark = "\xFF\xFE";
 constexpr std::string_view utf16BigMark = "\xFE\xFF";
 
@@ -100,6 +99,11 @@ bool isMarkedUtf16(std::string_view start)
     return start.starts_with(utf16LittleMark) || start.starts_with(utf16BigMark);
 }
 
+ReportKind reportKind(std::string_view start)
+{
+    return {documentFormat(start), isMarkedUtf16(start)};
+}
+
 bool showsBinary(std::string_view piece, bool utf16)
 {
     return !utf16 && piece.find('\0') != std::string_view::npos;
@@ -135,22 +139,17 @@ void ReportText::decode(std::string_view bytes, ReportEncoding encoding)
         trouble_ = documentTrouble::notText();
         return;
     }
-    const std::string_view unmarked = bytes.starts_with(utf8Mark) ? bytes.substr(utf8Mark.size()) : bytes;
-    if (encoding != ReportEncoding::Windows1251 && isUtf8(unmarked)) {
-        text_ = unmarked;
-        return;
-    }
-    if (encoding == ReportEncoding::Utf8) {
-        trouble_ = tr("is not UTF-8 text");
-        return;
-    }
-    if (std::optional<std::string> text = fromWindows1251(bytes)) {
-        converted_ = std::move(*text);
+    DecodedText decoded = decodeText(bytes, encoding);
+    if (!decoded.decoded) {
+        trouble_ = encoding == ReportEncoding::Detect ? tr("is neither UTF-8 nor Windows-1251 text")
+                   : encoding == ReportEncoding::Utf8 ? tr("is not UTF-8 text")
+                                                      : tr("is not Windows-1251 text");
+    } else if (decoded.windows1251) {
+        converted_ = std::move(decoded.converted);
         text_ = converted_;
-        return;
+    } else {
+        text_ = decoded.utf8;
     }
-    trouble_ = encoding == ReportEncoding::Detect ? tr("is neither UTF-8 nor Windows-1251 text")
-                                                  : tr("is not Windows-1251 text");
 }
 
 std::string tooLargeTrouble()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "documents/Document.h"
+#include "text/Windows1251.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -7,7 +10,7 @@
 // A report's bytes as text: how they are decoded, and what is too large or
 // not text at all.
 
-enum class ReportEncoding { Detect, Utf8, Windows1251 };
+using ReportEncoding = TextEncoding;
 
 // The largest report read: the window's saved log of 20,000 DES clicks is a
 // tenth of it. Anything longer is refused before it is read whole.
@@ -20,6 +23,17 @@ std::string tooLargeTrouble();
 // Whether a report starting with these bytes is UTF-16 with a byte-order
 // mark, as Notepad saves "Unicode".
 bool isMarkedUtf16(std::string_view start);
+
+// What a report's first bytes (a few are enough) show it is: a document of
+// a format read apart, UTF-16 text with its mark, or other text. Found once,
+// as the file's first piece comes, and passed on.
+struct ReportKind {
+    DocumentFormat format = DocumentFormat::Text;
+    bool utf16 = false;
+
+    bool document() const { return format != DocumentFormat::Text; }
+};
+ReportKind reportKind(std::string_view start);
 
 // Whether a piece of a report's bytes shows it is no text: it holds a NUL
 // byte, which no text but UTF-16 does. Lets a reader stop at the first

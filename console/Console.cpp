@@ -39,7 +39,7 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message)
     std::fflush(streams.err);
 }
 
-std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes)
+std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes, ReportKind *found)
 {
     if (streams.unmatchedPatternsStay && name.find_first_of("*?") != std::string::npos)
         return tr("no file matches this pattern");
@@ -58,8 +58,7 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
         bytes.reserve(static_cast<std::size_t>(*size));
     // A piece at a time, each looked at as it comes.
     char piece[64 * 1024];
-    bool utf16 = false;
-    bool document = false;
+    ReportKind kind;
     for (;;) {
         const std::size_t wanted =
             size && *size > bytes.size() ? std::min<std::uint64_t>(sizeof piece, *size - bytes.size()) : sizeof piece;
@@ -72,10 +71,9 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
                 trouble = tooLargeTrouble();
                 break;
             }
-            utf16 = isMarkedUtf16(fresh);
-            document = documentFormat(fresh) != DocumentFormat::Text;
+            kind = reportKind(fresh);
         }
-        if (!document && showsBinary(fresh, utf16)) {
+        if (!kind.document() && showsBinary(fresh, kind.utf16)) {
             trouble = documentTrouble::notText();
             break;
         }
@@ -95,6 +93,8 @@ std::string readReport(const ConsoleStreams &streams, const std::string &name, s
             break;
     }
     std::fclose(file);
+    if (found)
+        *found = kind;
     return trouble;
 }
 
@@ -103,12 +103,11 @@ std::string memoryTrouble()
     return tr("is too large for the memory this computer has left");
 }
 
-void ReportFiles::add(std::string name, std::string bytes, std::string trouble, std::int64_t stored)
+void ReportFiles::add(std::string name, std::string bytes, std::string trouble, ReportKind kind, std::int64_t stored)
 {
-    const DocumentFormat format = trouble.empty() ? documentFormat(bytes) : DocumentFormat::Text;
-    const bool document = format != DocumentFormat::Text;
+    const bool document = trouble.empty() && kind.document();
     if (document) {
-        readers_.give(bytes, format, largestReport);
+        readers_.give(bytes, kind.format, largestReport);
         bytes = {};
     }
     added_.push_back({{std::move(name), std::move(bytes), std::move(trouble), ReportSource::Text, stored}, document});
@@ -216,10 +215,11 @@ CheckStatus runCheck(const CommandTable &table, const ConsoleRequest &request, c
     for (const std::string &name : request.reports) {
         try {
             std::string bytes;
-            std::string trouble = readReport(streams, name, bytes);
-            files.add(name, std::move(bytes), std::move(trouble));
+            ReportKind kind;
+            std::string trouble = readReport(streams, name, bytes, &kind);
+            files.add(name, std::move(bytes), std::move(trouble), kind);
         } catch (const std::bad_alloc &) {
-            files.add(name, {}, tooLarge);
+            files.add(name, {}, tooLarge, {});
         }
         check(false);
     }

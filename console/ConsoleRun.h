@@ -23,7 +23,8 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message);
 // The bytes of a report (or a roster, a worksheet), or why they cannot be
 // had. Reading stops at the first piece that shows the file is neither text
 // nor a document, and past the largest report.
-std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes);
+std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes,
+                       ReportKind *kind = nullptr);
 
 // A report's trouble when it is too large for the memory left: that one
 // report's, and the others are still checked.
@@ -34,7 +35,9 @@ std::string memoryTrouble();
 // documents are read side by side while the next files are read.
 class ReportFiles {
 public:
-    void add(std::string name, std::string bytes, std::string trouble, std::int64_t stored = 0);
+    // The file's bytes and its kind as readReport found it, or the trouble
+    // that kept it from being read.
+    void add(std::string name, std::string bytes, std::string trouble, ReportKind kind, std::int64_t stored = 0);
     // The oldest file added and not yet taken, when its text is there;
     // with wait, when it is a document still being read, once it is read.
     std::optional<SubmittedFile> next(bool wait);

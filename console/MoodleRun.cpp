@@ -49,10 +49,11 @@ public:
     {
         try {
             std::string bytes;
-            std::string trouble = read(bytes);
-            files_.add(std::move(path), std::move(bytes), std::move(trouble), stored);
+            ReportKind kind;
+            std::string trouble = read(bytes, kind);
+            files_.add(std::move(path), std::move(bytes), std::move(trouble), kind, stored);
         } catch (const std::bad_alloc &) {
-            files_.add(std::move(path), {}, memoryTrouble(), stored);
+            files_.add(std::move(path), {}, memoryTrouble(), {}, stored);
         }
         grade(false);
     }
@@ -97,7 +98,10 @@ std::string readFolder(const ConsoleStreams &streams, const std::string &folder,
         const fs::file_time_type modified = fs::last_write_time(file, error);
         const std::int64_t stored =
             error ? 0 : std::chrono::duration_cast<std::chrono::seconds>(modified.time_since_epoch()).count();
-        read.add(std::move(path), [&](std::string &bytes) { return readReport(streams, utf8Of(file), bytes); }, stored);
+        read.add(
+            std::move(path),
+            [&](std::string &bytes, ReportKind &kind) { return readReport(streams, utf8Of(file), bytes, &kind); },
+            stored);
     }
     read.finish();
     return {};
@@ -114,8 +118,14 @@ std::string readSubmissions(const ConsoleStreams &streams, const std::string &na
     if (std::string trouble = readReport(streams, name, bytes); !trouble.empty())
         return trouble;
     std::string trouble = readArchive(bytes, largestReport, [&](ArchiveFile &&file) {
-        read.add(std::move(file.name), [&](std::string &contents) { return contents = std::move(file.bytes), std::string(); },
-                 file.modified);
+        read.add(
+            std::move(file.name),
+            [&](std::string &contents, ReportKind &kind) {
+                contents = std::move(file.bytes);
+                kind = reportKind(contents);
+                return std::string();
+            },
+            file.modified);
     });
     read.finish();
     return trouble;

@@ -127,18 +127,18 @@ std::string worksheetNotText()
 Worksheet readWorksheet(std::string_view bytes)
 {
     Worksheet worksheet;
-    if (bytes.starts_with(byteOrderMark)) {
-        worksheet.byteOrderMark = true;
-        bytes.remove_prefix(byteOrderMark.size());
-    }
-    if (isUtf8(bytes)) {
-        worksheet.text = bytes;
-    } else if (std::optional<std::string> text = fromWindows1251(bytes); text && !worksheet.byteOrderMark) {
-        worksheet.text = std::move(*text);
-        worksheet.encoding = Worksheet::Encoding::Windows1251;
-    } else {
+    // A worksheet marked as UTF-8 is UTF-8 or nothing.
+    DecodedText decoded = decodeText(bytes);
+    worksheet.byteOrderMark = decoded.marked;
+    if (!decoded.decoded || (decoded.windows1251 && decoded.marked)) {
         worksheet.trouble = tr("is neither UTF-8 nor Windows-1251 text");
         return worksheet;
+    }
+    if (decoded.windows1251) {
+        worksheet.text = std::move(decoded.converted);
+        worksheet.encoding = Worksheet::Encoding::Windows1251;
+    } else {
+        worksheet.text = decoded.utf8;
     }
     if (worksheet.text.find('\0') != std::string::npos) {
         worksheet.trouble = worksheetNotText();

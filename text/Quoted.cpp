@@ -67,12 +67,9 @@ std::string quoted(std::string_view arg)
         const auto byte = static_cast<unsigned char>(arg[pos]);
         // A well-formed UTF-8 sequence stays as it is; any other byte from
         // 0x80 up is shown by its number.
-        std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-        if (length > 1 && !(pos + length <= arg.size() && isUtf8(arg.substr(pos, length))))
-            length = 0;
-        if (length > 1) {
-            text += arg.substr(pos, length);
-            pos += length - 1;
+        if (std::size_t end = pos; byte >= 0x80 && decodeUtf8(arg, end)) {
+            text += arg.substr(pos, end - pos);
+            pos = end - 1;
             continue;
         }
         switch (arg[pos]) {

@@ -72,25 +72,39 @@ std::optional<std::string> fromWindows1251(std::string_view bytes)
 }
 
 
+DecodedText decodeText(std::string_view bytes, TextEncoding encoding)
+{
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    DecodedText decoded;
+    decoded.marked = bytes.starts_with(mark);
+    const std::string_view unmarked = decoded.marked ? bytes.substr(mark.size()) : bytes;
+    if (encoding != TextEncoding::Windows1251 && isUtf8(unmarked)) {
+        decoded.decoded = true;
+        decoded.utf8 = unmarked;
+    } else if (encoding != TextEncoding::Utf8) {
+        if (std::optional<std::string> text = fromWindows1251(bytes)) {
+            decoded.decoded = decoded.windows1251 = true;
+            decoded.converted = std::move(*text);
+        }
+    }
+    return decoded;
+}
+
 std::string unencodableCharacter(std::string_view utf8)
 {
     std::size_t line = 1;
     for (std::size_t at = 0; at < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::string_view character = utf8.substr(at, length);
-        if (!toWindows1251(character)) {
-            char32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
-            for (std::size_t k = 1; k < character.size(); ++k)
-                code = code << 6 | (static_cast<unsigned char>(character[k]) & 0x3Fu);
+        const std::size_t start = at;
+        const std::optional<char32_t> code = decodeUtf8(utf8, at);
+        const std::string_view character = utf8.substr(start, at - start);
+        if (code && !toWindows1251(character)) {
             char hex[16];
-            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(*code));
             return "символ «" + std::string(character) + "» (U+" + hex + ") в строке " + std::to_string(line)
                    + " нельзя записать в кодировке Windows-1251";
         }
-        if (utf8[at] == '\n')
+        if (code == U'\n')
             ++line;
-        at += length;
     }
     return "текст нельзя записать в кодировке Windows-1251";
 }

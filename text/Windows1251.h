@@ -18,6 +18,22 @@ std::optional<std::string> toWindows1251(std::string_view utf8);
 std::optional<std::string> fromWindows1251(std::string_view bytes);
 
 
+// Text as a student's or a teacher's editor saves it, UTF-8 or Windows-1251
+// (Notepad's "ANSI" on a Russian Windows), read as UTF-8: UTF-8 as it
+// stands without its byte-order mark, else the whole bytes converted from
+// Windows-1251, as far as the encoding allows either.
+enum class TextEncoding { Detect, Utf8, Windows1251 };
+struct DecodedText {
+    bool decoded = false;     // false: the bytes are text in neither encoding allowed
+    bool marked = false;      // they begin with UTF-8's byte-order mark
+    bool windows1251 = false; // they were converted
+    std::string_view utf8;    // the bytes after the mark, when they are UTF-8
+    std::string converted;    // else the text converted
+
+    std::string_view text() const { return windows1251 ? std::string_view(converted) : utf8; }
+};
+DecodedText decodeText(std::string_view bytes, TextEncoding encoding = TextEncoding::Detect);
+
 // Where a UTF-8 text holds the first character Windows-1251 lacks, as the
 // window and the page tell the user (in Russian): "символ «Ω» (U+03A9) в
 // строке 2 нельзя записать в кодировке Windows-1251".
