@@ -202,7 +202,7 @@ struct Option {
 
 // Every option of the console, in the order of the help.
 constexpr Option options[] = {
-    {OptionId::Encoding, Place::Anywhere, "--encoding", N_("NAME"), N_("utf-8 or cp1251"), N_("utf-8 (the default) or cp1251, the Windows-1251 bytes"), applyEncoding},
+    {OptionId::Encoding, Place::Anywhere, "--encoding", N_("NAME"), N_("utf-8 or cp1251"), N_("utf-8 (the default) or cp1251, the Windows-1251 bytes;\nalso utf8, windows-1251 and ms-cyrl, in any case"), applyEncoding},
     {OptionId::Variant, Place::Anywhere, "--variant", "N", N_("a variant number"),
      N_("work the commands for variant N instead of {variant};\nN from {range}, beyond which the RSA formulas\nleave 32 bits"),
      applyVariant},
@@ -227,8 +227,8 @@ constexpr Option options[] = {
      N_("with --check, leave the notes out of the listing; each\nreport's summary line still counts them"),
      applyProblemsOnly, "--check"},
     {OptionId::Max, Place::Beside, "--max", "N", N_("a grade above 0"),
-     N_("with --check, the grade sheet's grade of a report right\nin every protocol counted (those of --require, else\nall); "
-        "the default is their number"),
+     N_("with --check, the grade sheet's grade of a report right\nin every protocol counted (those of --require, else\nall), "
+        "above 0 and at most 1000; the default is\ntheir number"),
      applyMost, "--check"},
     {OptionId::Xlsx, Place::Beside, "--xlsx", N_("FILE"), N_("a file name"),
      N_("with --check, also write the grade sheet to FILE as an\nExcel workbook (.xlsx), its numbers numbers"),
@@ -249,7 +249,7 @@ constexpr Option options[] = {
      N_("with --moodle, comments that say where each problem is\nand what was found, without the expected line"),
      applyNoAnswers, "--moodle"},
     {OptionId::Table, Place::NotWithCheck, "--table", "", "",
-     N_("print one line of key numbers for each variant (the\nstudent's without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key"),
+     N_("print one line of key numbers for each variant (variant\n{variant} without --variant or --variants) and mark\nthe variants whose RSA numbers cannot make a key"),
      applyKeyTable},
     {OptionId::Csv, Place::Anywhere, "--csv", "", "", N_("with --table or --check, write CSV (RFC 4180) for a\nspreadsheet: the table, or a grade sheet"), applyCsv},
     {OptionId::Help, Place::NotWithCheck, "--help", "", "", N_("display this help and exit"), applyHelp},
@@ -364,9 +364,11 @@ std::string consoleHelpText(const CommandTable &table)
                           "  or:  cryptolab --check [--variant=N | --roster=FILE] [--require=LIST]\n"
                           "                        [--problems-only] [--encoding=NAME] [--max=N]\n"
                           "                        [--csv] [--xlsx=FILE] REPORT...\n"
-                          "  or:  cryptolab --check --moodle=FILE --output=FILE [--roster=FILE]\n"
-                          "                        [--require=LIST] [--replace-grades] [--scale=LIST]\n"
-                          "                        [--no-answers] SUBMISSIONS\n"
+                          "  or:  cryptolab --check --moodle=FILE --output=FILE\n"
+                          "                        [--variant=N | --roster=FILE] [--require=LIST]\n"
+                          "                        [--problems-only] [--replace-grades] [--scale=LIST]\n"
+                          "                        [--no-answers] [--encoding=NAME] [--csv] [--xlsx=FILE]\n"
+                          "                        SUBMISSIONS\n"
                           "  or:  cryptolab --table [--variant=N]... [--variants=FROM-TO]... [--csv]\n"
                           "Print the step-by-step protocols of the worked examples of the\n"
                           "cryptolab window, one for each COMMAND, in order, from a fresh start\n"
@@ -412,10 +414,14 @@ std::string consoleHelpText(const CommandTable &table)
                  "an empty line more or less, or a line broken in two is a note, which\n"
                  "does not make a report wrong.\n"
                  "\n"
+                 "An argument -- ends the options: a REPORT after it may begin with '-'.\n"
+                 "\n"
                  "Exit status: 0 if all is well, 1 if a command failed or the output could\n"
                  "not be written, 2 if the command line is wrong. With --check: 0 if every\n"
                  "report is right, 1 if some report has problems, 2 if a report cannot be\n"
-                 "read or holds no protocol, or the findings cannot be written.\n");
+                 "read or holds no protocol, the roster or one of its rows cannot be used,\n"
+                 "Moodle's worksheet or submissions cannot be read or the filled-in\n"
+                 "worksheet written, or the findings or the workbook cannot be written.\n");
     return text;
 }
 
