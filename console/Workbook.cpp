@@ -8,10 +8,7 @@ namespace {
 #ifdef CRYPTOLAB_XLSX
 const OpenedModule &writerModule()
 {
-    static const OpenedModule module = cryptolab_workbook_writer
-                                           ? OpenedModule{cryptolab_workbook_writer(), {}}
-                                           : openModule("workbook", "cryptolab_workbook_writer", writerInterface);
-    return module;
+    return openModule("workbook", "cryptolab_workbook_writer", writerInterface, cryptolab_workbook_writer);
 }
 #endif
 

@@ -37,10 +37,7 @@ DocumentFormat documentFormat(std::string_view start)
 #ifdef CRYPTOLAB_DOCUMENT_READERS
 const OpenedModule &documentReaders()
 {
-    static const OpenedModule module = cryptolab_document_readers
-                                           ? OpenedModule{cryptolab_document_readers(), {}}
-                                           : openModule("documents", "cryptolab_document_readers", readersInterface);
-    return module;
+    return openModule("documents", "cryptolab_document_readers", readersInterface, cryptolab_document_readers);
 }
 #endif
 

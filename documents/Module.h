@@ -20,5 +20,10 @@ struct OpenedModule {
     std::string trouble;         // then why, in the system's words
 };
 
-// The module by its name ("documents"), opened for the rest of the run.
-OpenedModule openModule(const char *name, const char *entry, std::uint32_t interface);
+// The module by its name ("documents"), opened the first time it is asked
+// for and kept for the rest of the run; or, in a program linked with the
+// module's code itself (the unit tests), the table of its entry, linked, at
+// hand.
+using ModuleEntry = const void *(*)();
+const OpenedModule &openModule(const char *name, const char *entry, std::uint32_t interface,
+                               ModuleEntry linked = nullptr);
