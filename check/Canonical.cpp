@@ -5,7 +5,7 @@
 #include "log/Logs.h"
 #include "pubkey/Generator.h"
 #include "text/CaseFolding.h"
-#include "text/Latin.h"
+#include "text/Ascii.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
 
@@ -168,7 +168,7 @@ std::optional<LabelAndNumber> labelAndNumber(std::string_view line)
     if (last == std::string_view::npos || last < at)
         return {};
     std::size_t number = last;
-    while (number > at && line[number - 1] >= '0' && line[number - 1] <= '9')
+    while (number > at && isAsciiDigit(line[number - 1]))
         --number;
     if (number > at && line[number - 1] == '-')
         --number;
@@ -274,7 +274,7 @@ std::string ProtocolHeads::labelled(std::string_view line) const
     if (letters == at)
         return {};
     std::size_t end = letters;
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+    while (end < line.size() && isAsciiDigit(line[end]))
         ++end;
     const std::size_t sign = line.find_first_not_of(" \t", end);
     if (sign == std::string_view::npos || line[sign] != '=')
@@ -331,7 +331,7 @@ bool isPageNumber(std::string_view line)
     // It begins with a digit, a dash, "Стр", "стр", "Page" or "p.".
     const std::string_view start = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
     if (start.empty()
-        || !((start[0] >= '0' && start[0] <= '9') || start[0] == '-' || start[0] == 'p' || start[0] == 'P'
+        || !(isAsciiDigit(start[0]) || start[0] == '-' || start[0] == 'p' || start[0] == 'P'
              || start.starts_with("\xE2\x80") || start.starts_with("С") || start.starts_with("с")))
         return false;
     std::string text = lowerCase(line);
@@ -459,7 +459,7 @@ CanonicalText::CanonicalText(std::string_view text, const ReportLines &lines, co
         }
         relabelled = relabelled || (mayBeRelabelled(shown) && !heads.labelled(shown).empty());
         const char last = shown.back();
-        wordsAfter = wordsAfter || (!(last >= '0' && last <= '9') && !heads.withoutWordsAfter(shown).empty());
+        wordsAfter = wordsAfter || (!isAsciiDigit(last) && !heads.withoutWordsAfter(shown).empty());
     }
     const bool doubleSpaced = looksDoubleSpaced(filled, followedByEmpty);
     // A list's bullets are its layout when most lines have one.

@@ -16,6 +16,7 @@
 #include "text/Quoted.h"
 #include "text/RunningLines.h"
 #include "text/Translate.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -151,9 +152,7 @@ private:
             if (c != ' ' && c != '\t')
                 compact += c;
         const std::size_t close = compact.find(')');
-        if (close != std::string::npos && close > 0 && close <= 3
-            && std::all_of(compact.begin(), compact.begin() + static_cast<std::ptrdiff_t>(close),
-                           [](char c) { return c >= '0' && c <= '9'; }))
+        if (close != std::string::npos && close <= 3 && isDigits(std::string_view(compact).substr(0, close)))
             compact.erase(0, close + 1);
         return compact;
     }

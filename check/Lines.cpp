@@ -1,4 +1,5 @@
 #include "Lines.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -21,15 +22,10 @@ std::uint64_t power(std::uint64_t x, std::uint32_t n)
     return result;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Whether the '-' at position at of line is the sign of the number after it.
 bool isSign(std::string_view line, std::size_t at)
 {
-    if (at + 1 >= line.size() || !isDigit(line[at + 1]))
+    if (at + 1 >= line.size() || !isAsciiDigit(line[at + 1]))
         return false;
     if (at == 0)
         return true;
@@ -45,7 +41,7 @@ bool isSign(std::string_view line, std::size_t at)
 // Past the zeros that lead a number's digits at i, but its last digit.
 inline std::size_t pastLeadingZeros(std::string_view line, std::size_t i)
 {
-    while (i + 1 < line.size() && line[i] == '0' && isDigit(line[i + 1]))
+    while (i + 1 < line.size() && line[i] == '0' && isAsciiDigit(line[i + 1]))
         ++i;
     return i;
 }
@@ -57,7 +53,7 @@ inline std::size_t pastZeroFraction(std::string_view line, std::size_t i)
         std::size_t zeros = i + 1;
         while (zeros < line.size() && line[zeros] == '0')
             ++zeros;
-        if (zeros == line.size() || !isDigit(line[zeros]))
+        if (zeros == line.size() || !isAsciiDigit(line[zeros]))
             return zeros;
     }
     return i;
@@ -67,7 +63,7 @@ std::size_t numberDigits(std::string_view line, std::size_t at, std::size_t &ski
 {
     std::size_t i = pastLeadingZeros(line, at + (line[at] == '-' ? 1 : 0));
     skipped = i;
-    while (i < line.size() && isDigit(line[i]))
+    while (i < line.size() && isAsciiDigit(line[i]))
         ++i;
     past = pastZeroFraction(line, i);
     return i;
@@ -164,7 +160,7 @@ struct Shaping {
             numbers = numbers * base + static_cast<unsigned char>(line[i]);
             ++numberCount;
             ++i;
-        } while (i < line.size() && isDigit(line[i]));
+        } while (i < line.size() && isAsciiDigit(line[i]));
         ++numberCount;
         numberShown();
         return pastZeroFraction(line, i);
@@ -176,7 +172,7 @@ struct Shaping {
     std::size_t cells(std::string_view line, std::size_t i)
     {
         const std::size_t size = line.size();
-        while (i + 2 < size && line[i] == ' ' && line[i + 1] == ' ' && isDigit(line[i + 2])
+        while (i + 2 < size && line[i] == ' ' && line[i + 1] == ' ' && isAsciiDigit(line[i + 2])
                && (i + 3 == size || line[i + 3] == ' ')) {
             wordBegins();
             loneDigit(line[i + 2]);
@@ -227,10 +223,10 @@ LineShape shapeOf(std::string_view line)
         if (std::uint64_t eight = 0; i + 8 <= size && (std::memcpy(&eight, line.data() + i, 8), !anyBelowAt(eight))) {
             shaping.eightLetters(eight);
             i += 8;
-        } else if (isDigit(c) && (i + 1 == size || (!isDigit(line[i + 1]) && line[i + 1] != '.'))) {
+        } else if (isAsciiDigit(c) && (i + 1 == size || (!isAsciiDigit(line[i + 1]) && line[i + 1] != '.'))) {
             shaping.loneDigit(c);
             ++i;
-        } else if (isDigit(c) || (c == '-' && isSign(line, i))) {
+        } else if (isAsciiDigit(c) || (c == '-' && isSign(line, i))) {
             i = shaping.number(line, i);
         } else {
             shaping.character(c);
@@ -245,7 +241,7 @@ std::string shapeText(std::string_view line)
     std::string shape;
     for (std::size_t i = 0; i < line.size();) {
         const char c = line[i];
-        if (isDigit(c) || (c == '-' && isSign(line, i))) {
+        if (isAsciiDigit(c) || (c == '-' && isSign(line, i))) {
             std::size_t skipped = 0, past = 0;
             numberDigits(line, i, skipped, past);
             shape += '#';
@@ -286,7 +282,7 @@ public:
     {
         while (at_ < line_.size()) {
             const char c = line_[at_];
-            if (isDigit(c) || (c == '-' && isSign(line_, at_))) {
+            if (isAsciiDigit(c) || (c == '-' && isSign(line_, at_))) {
                 std::size_t skipped = 0, past = 0;
                 const std::size_t end = numberDigits(line_, at_, skipped, past);
                 at_ = past;

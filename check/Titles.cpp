@@ -2,6 +2,7 @@
 
 #include "commands/Commands.h"
 #include "text/CaseFolding.h"
+#include "text/Ascii.h"
 
 #include <cctype>
 #include <variant>
@@ -44,7 +45,7 @@ std::optional<std::int32_t> titleVariant(std::string_view line)
             } else if (at < text.size()
                        && (std::string_view(" \t:#.=(").find(text[at]) != std::string_view::npos
                            || (text[at] == '-'
-                               && (at == wordEnd || !(at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9'))))) {
+                               && (at == wordEnd || !(at + 1 < text.size() && isAsciiDigit(text[at + 1])))))) {
                 ++at;
             } else if (text.compare(at, 2, "no") == 0 && !isLetter(at + 2)) {
                 at += 2;
@@ -77,7 +78,7 @@ std::optional<std::int32_t> titleVariant(std::string_view line)
             }
             at = skipSeparators(at);
             std::size_t end = at + (at < text.size() && text[at] == '-' ? 1 : 0);
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            while (end < text.size() && isAsciiDigit(text[end]))
                 ++end;
             const auto variant = parseVariant(text.substr(at, end - at));
             if (const auto *number = std::get_if<std::int32_t>(&variant))

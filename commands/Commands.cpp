@@ -5,7 +5,7 @@
 #include "des/Des.h"
 #include "pubkey/ElGamal.h"
 #include "pubkey/Rsa.h"
-#include "text/Latin.h"
+#include "text/Ascii.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
 

@@ -6,7 +6,7 @@
 #include "documents/Archive.h"
 #include "documents/Document.h"
 #include "commands/CommandLine.h"
-#include "text/Latin.h"
+#include "text/Ascii.h"
 #include "text/Quoted.h"
 #include "text/Utf8.h"
 #include "text/Translate.h"

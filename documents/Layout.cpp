@@ -2,6 +2,7 @@
 
 #include "text/RunningLines.h"
 #include "text/Utf8.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ bool isPageNumber(std::string_view text)
     };
     const auto number = [&] {
         std::size_t digits = 0;
-        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+        while (digits < rest.size() && isAsciiDigit(rest[digits]))
             ++digits;
         rest.remove_prefix(digits);
         skipBlanks();

@@ -9,6 +9,7 @@
 #include "text/Normalize.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <map>
@@ -48,7 +49,7 @@ std::string_view stemOf(std::string_view name)
         return name;
     const std::string_view extension = name.substr(dot + 1);
     const bool plain = extension.size() <= 5 && std::all_of(extension.begin(), extension.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        return (c >= 'a' && c <= 'z') || isAsciiDigit(c);
     });
     return plain ? name.substr(0, dot) : name;
 }
@@ -57,9 +58,7 @@ std::string_view stemOf(std::string_view name)
 // "е", split at blanks, commas and dots; sorted.
 std::vector<std::string> nameKeys(std::string_view name)
 {
-    std::string folded = lowerCase(composed(name));
-    for (std::size_t at = 0; (at = folded.find("\xD1\x91", at)) != std::string::npos;)
-        folded.replace(at, 2, "\xD0\xB5");
+    const std::string folded = lowerCase(composed(name), true);
     std::vector<std::string> words;
     for (std::size_t start = 0; start < folded.size();) {
         const std::size_t end = std::min(folded.find_first_of(" \t,.", start), folded.size());

@@ -6,6 +6,7 @@
 #include "text/Translate.h"
 #include "text/Utf8.h"
 #include "text/Windows1251.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ std::uint64_t digitsValue(std::string_view digits)
 std::optional<std::uint64_t> participantOf(std::string_view identifier)
 {
     std::size_t digits = identifier.size();
-    while (digits > 0 && identifier[digits - 1] >= '0' && identifier[digits - 1] <= '9')
+    while (digits > 0 && isAsciiDigit(identifier[digits - 1]))
         --digits;
     const std::string_view number = identifier.substr(digits);
     if (number.empty() || number.size() > 18)

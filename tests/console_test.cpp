@@ -3,7 +3,7 @@
 #include "commands/Commands.h"
 #include "console/Console.h"
 #include "text/ErrorReport.h"
-#include "text/Latin.h"
+#include "text/Ascii.h"
 #include "text/Quoted.h"
 #include "text/Windows1251.h"
 #include "VectorLog.h"

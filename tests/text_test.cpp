@@ -1,5 +1,5 @@
 #include "text/ErrorReport.h"
-#include "text/Latin.h"
+#include "text/Ascii.h"
 #include "text/Quoted.h"
 #include "text/Utf8.h"
 #include "text/Windows1251.h"

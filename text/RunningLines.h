@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Ascii.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,10 +14,10 @@ inline std::string withoutNumbers(std::string_view text)
 {
     std::string masked;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
+        const bool digit = isAsciiDigit(text[i]);
         if (!digit)
             masked += text[i];
-        else if (i == 0 || text[i - 1] < '0' || text[i - 1] > '9')
+        else if (i == 0 || !isAsciiDigit(text[i - 1]))
             masked += '#';
     }
     return masked;
