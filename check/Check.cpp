@@ -152,7 +152,7 @@ private:
             if (c != ' ' && c != '\t')
                 compact += c;
         const std::size_t close = compact.find(')');
-        if (close != std::string::npos && close <= 3 && isDigits(std::string_view(compact).substr(0, close)))
+        if (close <= 3 && isDigits(std::string_view(compact).substr(0, close)))
             compact.erase(0, close + 1);
         return compact;
     }
