@@ -58,8 +58,8 @@ namespace {
 // module of readers cannot be opened.
 const DocumentReaders *zipReader()
 {
-#ifdef CRYPTOLAB_DOCUMENT_READERS
-    const auto *readers = static_cast<const DocumentReaders *>(documentReaders().table);
+#ifdef CRYPTOLAB_OFFICE_READERS
+    const auto *readers = static_cast<const DocumentReaders *>(documentReaders(ReaderModule::Office).table);
     return readers && readers->archive ? readers : nullptr;
 #else
     return nullptr;
@@ -77,8 +77,8 @@ std::string readArchive(std::string_view bytes, std::size_t largest, const std::
 {
     if (const DocumentReaders *readers = zipReader())
         return readers->archive(bytes, largest, take);
-#ifdef CRYPTOLAB_DOCUMENT_READERS
-    if (const OpenedModule &module = documentReaders(); !module.table)
+#ifdef CRYPTOLAB_OFFICE_READERS
+    if (const OpenedModule &module = documentReaders(ReaderModule::Office); !module.table)
         return archiveTrouble::readersMissing(module.trouble);
 #endif
     return archiveTrouble::notRead();

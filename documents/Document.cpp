@@ -34,24 +34,52 @@ DocumentFormat documentFormat(std::string_view start)
     return DocumentFormat::Text;
 }
 
-#ifdef CRYPTOLAB_DOCUMENT_READERS
-const OpenedModule &documentReaders()
+#if defined(CRYPTOLAB_OFFICE_READERS) || defined(CRYPTOLAB_PDF_READERS)
+const OpenedModule &documentReaders(ReaderModule module)
 {
-    return openModule("documents", "cryptolab_document_readers", readersInterface, cryptolab_document_readers);
+    return module == ReaderModule::Pdf
+               ? openModule("pdf", "cryptolab_pdf_readers", readersInterface, cryptolab_pdf_readers)
+               : openModule("office", "cryptolab_office_readers", readersInterface, cryptolab_office_readers);
+}
+#else
+const OpenedModule &documentReaders(ReaderModule)
+{
+    static const OpenedModule none{nullptr, "this build has no readers of documents"};
+    return none;
 }
 #endif
 
 namespace {
 
-// The readers of this build; null in one without them, or where their
-// module cannot be opened.
-const DocumentReaders *readers()
+// The module that reads a format: office.so, or pdf.so.
+ReaderModule readerOf(DocumentFormat format)
 {
-#ifdef CRYPTOLAB_DOCUMENT_READERS
-    return static_cast<const DocumentReaders *>(documentReaders().table);
+    return format == DocumentFormat::Pdf ? ReaderModule::Pdf : ReaderModule::Office;
+}
+
+// Whether this build has the readers of a format, in a module of its own.
+bool readersBuilt(ReaderModule module)
+{
+#if defined(CRYPTOLAB_OFFICE_READERS) && defined(CRYPTOLAB_PDF_READERS)
+    (void)module;
+    return true;
+#elif defined(CRYPTOLAB_OFFICE_READERS)
+    return module == ReaderModule::Office;
+#elif defined(CRYPTOLAB_PDF_READERS)
+    return module == ReaderModule::Pdf;
 #else
-    return nullptr;
+    (void)module;
+    return false;
 #endif
+}
+
+// The readers of a format; null in a build without them, or where their
+// module cannot be opened.
+const DocumentReaders *readersOf(DocumentFormat format)
+{
+    if (!readersBuilt(readerOf(format)))
+        return nullptr;
+    return static_cast<const DocumentReaders *>(documentReaders(readerOf(format)).table);
 }
 
 } // namespace
@@ -67,7 +95,7 @@ bool formatRead(DocumentFormat format)
         // with pdf.js.
         return true;
 #else
-        if (const DocumentReaders *found = readers())
+        if (const DocumentReaders *found = readersOf(format))
             return format == DocumentFormat::Pdf ? found->pdf != nullptr : found->office != nullptr;
         return false;
 #endif
@@ -191,7 +219,7 @@ std::string tooMuchText(std::size_t largest)
 void prepareDocumentReading(DocumentFormat format)
 {
     if (format == DocumentFormat::Pdf)
-        if (const DocumentReaders *found = readers(); found && found->preparePdf)
+        if (const DocumentReaders *found = readersOf(format); found && found->preparePdf)
             found->preparePdf();
 }
 
@@ -207,16 +235,16 @@ DocumentText documentText(std::string_view bytes, DocumentFormat format, std::si
     case DocumentFormat::Odt:
         break;
     }
-#ifdef CRYPTOLAB_DOCUMENT_READERS
-    const OpenedModule &module = documentReaders();
-    const auto *found = static_cast<const DocumentReaders *>(module.table);
-    if (!found)
-        return {{}, documentTrouble::readersMissing(module.trouble), false};
-    if (format == DocumentFormat::Pdf && found->pdf)
-        return found->pdf(bytes, largest);
-    if (format != DocumentFormat::Pdf && found->office)
-        return found->office(bytes, format, largest);
-#endif
+    if (readersBuilt(readerOf(format))) {
+        const OpenedModule &module = documentReaders(readerOf(format));
+        const auto *found = static_cast<const DocumentReaders *>(module.table);
+        if (!found)
+            return {{}, documentTrouble::readersMissing(module.trouble), false};
+        if (format == DocumentFormat::Pdf && found->pdf)
+            return found->pdf(bytes, largest);
+        if (format != DocumentFormat::Pdf && found->office)
+            return found->office(bytes, format, largest);
+    }
     (void)bytes;
     (void)largest;
     return {{}, documentTrouble::notRead(), false};

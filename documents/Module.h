@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// A part of the program built as a module of its own (documents.so,
+// A part of the program built as a module of its own (office.so, pdf.so,
 // workbook.so) with the libraries only it needs, opened the first time it is
 // wanted: a run that wants none starts without them and the dozens of
 // libraries they bring. The module is found in modules/ beside the
@@ -20,7 +20,7 @@ struct OpenedModule {
     std::string trouble;         // then why, in the system's words
 };
 
-// The module by its name ("documents"), opened the first time it is asked
+// The module by its name ("office"), opened the first time it is asked
 // for and kept for the rest of the run; or, in a program linked with the
 // module's code itself (the unit tests), the table of its entry, linked, at
 // hand.

@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
-// The readers that need libraries of their own, libzip and expat for .docx
-// and .odt (and Moodle's zip archives), poppler for PDF: built as the module
-// documents.so (Module.h), which documentText and readArchive open the first
-// time a document or an archive is met. A reader the module was built
-// without is null.
+// The readers that need libraries of their own, built as two modules
+// (Module.h) that documentText and readArchive open the first time a
+// document or an archive of theirs is met: office.so, with libzip and expat,
+// for .docx and .odt and Moodle's zip archives; pdf.so, with poppler and the
+// two dozen libraries it brings (NSS, fonts, images), for PDF. Each fills
+// its own members of the table, and leaves the others null.
 struct DocumentReaders {
     std::uint32_t interface; // readersInterface
     DocumentText (*office)(std::string_view bytes, DocumentFormat format, std::size_t largest);
@@ -25,16 +26,18 @@ struct DocumentReaders {
     std::string (*archive)(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take);
 };
 // Changed with DocumentReaders or with the types it passes.
-inline constexpr std::uint32_t readersInterface = 1;
+inline constexpr std::uint32_t readersInterface = 2;
 
-// The module's entry, giving its DocumentReaders. Weak: a program linked
-// with the readers themselves (the unit tests) has it, and calls it without
-// opening the module; the others have none, and open the module.
-extern "C" const void *cryptolab_document_readers() __attribute__((weak));
+// The modules' entries, each giving its DocumentReaders. Weak: a program
+// linked with the readers themselves (the unit tests) has them, and calls
+// them without opening the modules; the others have none, and open them.
+extern "C" const void *cryptolab_office_readers() __attribute__((weak));
+extern "C" const void *cryptolab_pdf_readers() __attribute__((weak));
 
-// The readers, from the module opened once for the run, or linked in; null
+// The readers of a module, opened once for the run, or linked in; null
 // where there are none, with the module's trouble.
-const OpenedModule &documentReaders();
+enum class ReaderModule { Office, Pdf };
+const OpenedModule &documentReaders(ReaderModule module);
 
 // Each reader, defined in its library's source.
 DocumentText officeText(std::string_view bytes, DocumentFormat format, std::size_t largest);

@@ -167,21 +167,26 @@ fi
 # libraries only when a document, an archive or --xlsx is met: a run that
 # meets none starts without them.
 loaded() { LD_DEBUG=files "$@" 2>&1 >/dev/null | grep -oE 'file=[^ ]+' | sort -u; }
-readers='documents\.so|workbook\.so|libpoppler|libzip|libexpat|libxlsxwriter|libnss'
+readers='office\.so|pdf\.so|workbook\.so|libpoppler|libzip|libexpat|libxlsxwriter|libnss'
 for run in "rsa" "des rsa elgamal" "--check $documents/log-right.txt"; do
     # shellcheck disable=SC2086 # a command line of several words
     libraries=$(loaded "$cryptolab" $run)
     grep -qE "$readers" <<<"$libraries" && fail "cryptolab $run loads $(grep -E "$readers" <<<"$libraries" | tr '\n' ' ')" ||
         pass
 done
-loaded "$cryptolab" --check "$documents/log-right.pdf" | grep -q 'modules/documents\.so' && pass ||
-    fail "checking a PDF does not open the module of readers"
+# A .docx opens office.so alone, without poppler's two dozen libraries; a
+# PDF opens pdf.so.
+libraries=$(loaded "$cryptolab" --check "$documents/log-right.docx")
+grep -q 'modules/office\.so' <<<"$libraries" && ! grep -qE 'pdf\.so|libpoppler' <<<"$libraries" && pass ||
+    fail "checking a .docx loads: $(tr '\n' ' ' <<<"$libraries")"
+loaded "$cryptolab" --check "$documents/log-right.pdf" | grep -q 'modules/pdf\.so' && pass ||
+    fail "checking a PDF does not open pdf.so"
 # A program without its modules (copied alone) says what is missing, and
 # still checks the text beside.
 mkdir "$work/bare" && cp "$cryptolab" "$work/bare/"
 (cd "$documents" && "$work/bare/cryptolab" --check log-right.docx log-right.txt) >"$work/out" 2>"$work/err"
 status=$?
-[ "$status" -eq 2 ] && grep -q "^cryptolab: log-right.docx: is a document, but the program's module that reads it cannot be opened (.*documents\.so: .*): install the program again" "$work/err" &&
+[ "$status" -eq 2 ] && grep -q "^cryptolab: log-right.docx: is a document, but the program's module that reads it cannot be opened (.*office\.so: .*): install the program again" "$work/err" &&
     grep -q '^log-right.txt: variant 105, DES RSA Эль-Гаммаля: right' "$work/out" && pass ||
     fail "a document without the module: exit $status, stderr '$(cat "$work/err")'"
 "$work/bare/cryptolab" --check "$documents/log-right.txt" --xlsx="$work/grades.xlsx" >/dev/null 2>"$work/err"

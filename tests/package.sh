@@ -38,7 +38,7 @@ for file in ./usr/bin/Project1 ./usr/bin/cryptolab ./usr/share/applications/cryp
     grep -qxF "$file" "$work/files" && pass || fail "the package lacks $file"
 done
 # The modules, in the programs' libdir whatever its name there.
-for module in documents workbook; do
+for module in office pdf workbook; do
     grep -Eq "^\./usr/lib/([^/]+/)?cryptolab/modules/$module\.so\$" "$work/files" && pass || fail "the package lacks $module.so"
 done
 grep -v '/$' "$work/files" | grep -v '^\./usr/' && fail "files outside /usr" || pass
