@@ -39,17 +39,31 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message)
     std::fflush(streams.err);
 }
 
-std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes, ReportKind *found)
+std::FILE *openReport(const ConsoleStreams &streams, const std::string &name, std::string &trouble)
 {
-    if (streams.unmatchedPatternsStay && name.find_first_of("*?") != std::string::npos)
-        return tr("no file matches this pattern");
+    if (streams.unmatchedPatternsStay && name.find_first_of("*?") != std::string::npos) {
+        trouble = tr("no file matches this pattern");
+        return nullptr;
+    }
     std::FILE *file = streams.openReport ? streams.openReport(name) : std::fopen(name.c_str(), "rb");
     if (!file)
-        return fill(tr("cannot open: {1}"), {systemText(std::strerror(errno))});
+        trouble = fill(tr("cannot open: {1}"), {systemText(std::strerror(errno))});
+    return file;
+}
+
+std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes, ReportKind *found)
+{
+    std::string trouble;
+    std::FILE *file = openReport(streams, name, trouble);
+    return file ? readOpened(file, bytes, found) : trouble;
+}
+
+std::string readOpened(std::FILE *file, std::string &bytes, ReportKind *found)
+{
+    std::string trouble;
     // Read in pieces of the program's own, through no buffer of the
     // stream's, which would copy every piece once more.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    std::string trouble;
     // The whole file in one piece of memory, as large as it is, when its
     // size can be told (not for a pipe or a device): then it is read in
     // one call where it fits a piece, and no call more to find its end.

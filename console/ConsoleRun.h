@@ -25,6 +25,11 @@ void writeMessage(const ConsoleStreams &streams, std::string_view message);
 // nor a document, and past the largest report.
 std::string readReport(const ConsoleStreams &streams, const std::string &name, std::string &bytes,
                        ReportKind *kind = nullptr);
+// The file opened to be read, or null with the trouble that keeps it from
+// being opened, as readReport says it.
+std::FILE *openReport(const ConsoleStreams &streams, const std::string &name, std::string &trouble);
+// readReport's reading of a file opened, which it closes.
+std::string readOpened(std::FILE *file, std::string &bytes, ReportKind *kind = nullptr);
 
 // A report's trouble when it is too large for the memory left: that one
 // report's, and the others are still checked.

@@ -2,6 +2,7 @@
 // was unpacked to, checked, and the grading worksheet filled in.
 
 #include "ConsoleRun.h"
+#include "Platform.h"
 
 #include "check/ReportText.h"
 #include "grading/Worksheet.h"
@@ -114,10 +115,23 @@ std::string readSubmissions(const ConsoleStreams &streams, const std::string &na
     std::error_code error;
     if (fs::is_directory(pathOf(name), error))
         return readFolder(streams, name, read);
-    std::string bytes;
-    if (std::string trouble = readReport(streams, name, bytes); !trouble.empty())
+    // A zip in a file is read from it entry by entry, never held whole;
+    // one from a pipe is read first.
+    std::string trouble;
+    std::FILE *zip = openReport(streams, name, trouble);
+    if (!zip)
         return trouble;
-    std::string trouble = readArchive(bytes, largestReport, [&](ArchiveFile &&file) {
+    const std::optional<std::uint64_t> size = regularFileSize(zip);
+    std::string bytes;
+    if (size && *size > largestReport) {
+        std::fclose(zip);
+        return tooLargeTrouble();
+    }
+    if (!size) {
+        if (trouble = readOpened(zip, bytes); !trouble.empty())
+            return trouble;
+    }
+    const auto take = [&](ArchiveFile &&file) {
         read.add(
             std::move(file.name),
             [&](std::string &contents, ReportKind &kind) {
@@ -126,7 +140,8 @@ std::string readSubmissions(const ConsoleStreams &streams, const std::string &na
                 return std::string();
             },
             file.modified);
-    });
+    };
+    trouble = size ? readArchiveFile(zip, largestReport, take) : readArchive(bytes, largestReport, take);
     read.finish();
     return trouble;
 }

@@ -66,6 +66,16 @@ const DocumentReaders *zipReader()
 #endif
 }
 
+// Why an archive is not read by a build without a reader of zip archives.
+std::string unread()
+{
+#ifdef CRYPTOLAB_OFFICE_READERS
+    if (const OpenedModule &module = documentReaders(ReaderModule::Office); !module.table)
+        return archiveTrouble::readersMissing(module.trouble);
+#endif
+    return archiveTrouble::notRead();
+}
+
 } // namespace
 
 bool archivesRead()
@@ -75,13 +85,16 @@ bool archivesRead()
 
 std::string readArchive(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
 {
+    const DocumentReaders *readers = zipReader();
+    return readers ? readers->archive(bytes, largest, take) : unread();
+}
+
+std::string readArchiveFile(std::FILE *file, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
+{
     if (const DocumentReaders *readers = zipReader())
-        return readers->archive(bytes, largest, take);
-#ifdef CRYPTOLAB_OFFICE_READERS
-    if (const OpenedModule &module = documentReaders(ReaderModule::Office); !module.table)
-        return archiveTrouble::readersMissing(module.trouble);
-#endif
-    return archiveTrouble::notRead();
+        return readers->archiveFile(file, largest, take);
+    std::fclose(file);
+    return unread();
 }
 
 ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)

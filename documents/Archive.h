@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest);
 // let go before the next is unpacked; the trouble, if any, after which the
 // files given are to be let go too.
 std::string readArchive(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take);
+
+// The same, the archive read from its file as its entries are wanted (a
+// course's zip of submissions is never held whole); the file is closed
+// whatever becomes of it.
+std::string readArchiveFile(std::FILE *file, std::size_t largest, const std::function<void(ArchiveFile &&)> &take);
 
 // Whether this build reads zip archives (the Windows console's does not).
 bool archivesRead();

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr DocumentReaders readers{readersInterface, officeText, nullptr, nullptr, zipArchiveFiles};
+constexpr DocumentReaders readers{readersInterface, officeText, nullptr, nullptr, zipArchiveFiles, zipFileFiles};
 
 } // namespace
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr DocumentReaders readers{readersInterface, nullptr, pdfText, preparePdfReading, nullptr};
+constexpr DocumentReaders readers{readersInterface, nullptr, pdfText, preparePdfReading, nullptr, nullptr};
 
 } // namespace
 

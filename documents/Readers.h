@@ -5,6 +5,7 @@
 #include "Module.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,11 +23,12 @@ struct DocumentReaders {
     // Readies the PDF reader once for the run, before processes are forked
     // to read PDFs.
     void (*preparePdf)();
-    // readArchive's (Archive.h).
+    // readArchive's and readArchiveFile's (Archive.h).
     std::string (*archive)(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take);
+    std::string (*archiveFile)(std::FILE *file, std::size_t largest, const std::function<void(ArchiveFile &&)> &take);
 };
 // Changed with DocumentReaders or with the types it passes.
-inline constexpr std::uint32_t readersInterface = 2;
+inline constexpr std::uint32_t readersInterface = 3;
 
 // The modules' entries, each giving its DocumentReaders. Weak: a program
 // linked with the readers themselves (the unit tests) has them, and calls
@@ -45,3 +47,4 @@ DocumentText pdfText(std::string_view bytes, std::size_t largest);
 void preparePdfReading();
 std::string zipArchiveFiles(std::string_view bytes, std::size_t largest,
                             const std::function<void(ArchiveFile &&)> &take);
+std::string zipFileFiles(std::FILE *file, std::size_t largest, const std::function<void(ArchiveFile &&)> &take);

@@ -32,6 +32,22 @@ ZipArchive::ZipArchive(std::string_view bytes, std::size_t largest) : largest_(l
     zip_error_fini(&error);
 }
 
+ZipArchive::ZipArchive(std::FILE *file, std::size_t largest) : largest_(largest)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    // The source owns the file from here, and closes it.
+    zip_source_t *source = zip_source_filep_create(file, 0, -1, &error);
+    if (source) {
+        archive_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+        if (!archive_)
+            zip_source_free(source);
+    } else {
+        std::fclose(file);
+    }
+    zip_error_fini(&error);
+}
+
 ZipArchive::~ZipArchive() = default;
 
 std::size_t ZipArchive::size() const
@@ -138,10 +154,11 @@ ZipArchive::Read ZipArchive::read(std::size_t entry, const std::function<bool(st
     }
 }
 
-// readArchive, in the module of readers.
-std::string zipArchiveFiles(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
+namespace {
+
+// The files of an archive, as readArchive gives them.
+std::string filesOf(const ZipArchive &archive, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
 {
-    const ZipArchive archive(bytes, largest);
     if (!archive.opened())
         return archiveTrouble::damaged();
     if (const std::optional<std::string> name = archive.strayName())
@@ -168,4 +185,17 @@ std::string zipArchiveFiles(std::string_view bytes, std::size_t largest, const s
         take({std::move(name), std::move(contents), archive.modified(entry)});
     }
     return {};
+}
+
+} // namespace
+
+// readArchive and readArchiveFile, in the module of readers.
+std::string zipArchiveFiles(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
+{
+    return filesOf(ZipArchive(bytes, largest), largest, take);
+}
+
+std::string zipFileFiles(std::FILE *file, std::size_t largest, const std::function<void(ArchiveFile &&)> &take)
+{
+    return filesOf(ZipArchive(file, largest), largest, take);
 }

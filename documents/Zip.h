@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,9 @@ struct zip;
 class ZipArchive {
 public:
     ZipArchive(std::string_view bytes, std::size_t largest);
+    // An archive read from its file as its entries are wanted, never whole
+    // (a course's zip of submissions); the archive closes the file.
+    ZipArchive(std::FILE *file, std::size_t largest);
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;

@@ -89,6 +89,12 @@ for submissions in submissions.zip flat.zip unpacked; do
     compare "$course/worksheet-en.csv" "$work/filled.csv" , "${english[@]}"
 done
 cp "$work/filled.csv" "$work/filled-zip.csv"
+# A zip in a file is read entry by entry from it; one through a pipe is read
+# whole first, and fills the same worksheet.
+cat "$course/submissions.zip" | env -u LC_ALL -u LANGUAGE LANG=C.UTF-8 "$cryptolab" --check --roster "$course/roster.csv" \
+    --require des,rsa,elgamal --moodle "$course/worksheet-en.csv" --output "$work/piped.csv" /dev/stdin >/dev/null 2>&1
+filled C.UTF-8 worksheet-en.csv "$course/submissions.zip"
+cmp -s "$work/piped.csv" "$work/filled.csv" && pass || fail "the zip through a pipe fills another worksheet"
 grep -q '^6 reports: 4 right, 2 with problems, 0 not checked; 1 student handed nothing in$' "$work/out" && pass ||
     fail "the tally: $(tail -1 "$work/out")"
 grep -q "worksheet-en.csv:7: the grade of Денис Волков cannot be changed in Moodle" "$work/out" && pass || fail "the locked row"
