@@ -167,7 +167,8 @@ const clicksAt = async () => {
   for (let k = 0; k < Math.max(runs, 9); ++k) times.push(await clickToFrame());
   return median(times);
 };
-const protocols = () => clickPage.evaluate(() => document.getElementById('log').childElementCount);
+// The log keeps its blocks, one a click, in chunks of a few dozen.
+const protocols = () => clickPage.evaluate(() => document.querySelectorAll('#log > .chunk > div').length);
 const collect = async () => {
   const session = await clickPage.context().newCDPSession(clickPage);
   await session.send('HeapProfiler.collectGarbage');
