@@ -58,19 +58,19 @@ ReaderModule readerOf(DocumentFormat format)
 }
 
 // Whether this build has the readers of a format, in a module of its own.
+#ifdef CRYPTOLAB_OFFICE_READERS
+constexpr bool officeReadersBuilt = true;
+#else
+constexpr bool officeReadersBuilt = false;
+#endif
+#ifdef CRYPTOLAB_PDF_READERS
+constexpr bool pdfReadersBuilt = true;
+#else
+constexpr bool pdfReadersBuilt = false;
+#endif
 bool readersBuilt(ReaderModule module)
 {
-#if defined(CRYPTOLAB_OFFICE_READERS) && defined(CRYPTOLAB_PDF_READERS)
-    (void)module;
-    return true;
-#elif defined(CRYPTOLAB_OFFICE_READERS)
-    return module == ReaderModule::Office;
-#elif defined(CRYPTOLAB_PDF_READERS)
-    return module == ReaderModule::Pdf;
-#else
-    (void)module;
-    return false;
-#endif
+    return module == ReaderModule::Pdf ? pdfReadersBuilt : officeReadersBuilt;
 }
 
 // The readers of a format; null in a build without them, or where their
