@@ -218,9 +218,12 @@ std::string tooMuchText(std::size_t largest)
 
 void prepareDocumentReading(DocumentFormat format)
 {
-    if (format == DocumentFormat::Pdf)
-        if (const DocumentReaders *found = readersOf(format); found && found->preparePdf)
-            found->preparePdf();
+    if (format == DocumentFormat::Text || format == DocumentFormat::Ole)
+        return;
+    // The module opened here, before the readers' processes are forked,
+    // is theirs too, and not opened again by each.
+    if (const DocumentReaders *found = readersOf(format); found && found->preparePdf)
+        found->preparePdf();
 }
 
 DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest)

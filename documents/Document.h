@@ -45,9 +45,9 @@ inline constexpr std::size_t largestDocumentText = std::size_t{64} << 20;
 // largest. Troubles are in the user's language.
 DocumentText documentText(std::string_view bytes, DocumentFormat format, std::size_t largest);
 
-// Readies the reader of a format once for the run: what a reader sets up
-// for every document (poppler's global parameters) is then set up once,
-// and inherited by the processes that ContainedReaders forks.
+// Readies the reader of a format once for the run: its module opened, and
+// what a reader sets up for every document (poppler's global parameters)
+// set up once, both inherited by the processes that ContainedReaders forks.
 void prepareDocumentReading(DocumentFormat format);
 
 // The documents read besides text, for a message: ".docx, .odt, PDF", or
