@@ -6,6 +6,7 @@
 #include "pubkey/Generator.h"
 #include "text/CaseFolding.h"
 #include "text/Ascii.h"
+#include "text/Blanks.h"
 #include "text/Quoted.h"
 #include "text/Translate.h"
 
@@ -325,7 +326,9 @@ std::string ProtocolHeads::withoutWordsAfter(std::string_view line) const
 bool isPageNumber(std::string_view line)
 {
     constexpr std::size_t longest = 40; // "Страница 12 из 13", with room for blanks
-    if (line.size() > longest || line.find_first_of("0123456789") == std::string_view::npos
+    // A byte's test each, which most lines of a report fail at once: a set
+    // of characters looked for would be a search of the set at every byte.
+    if (line.size() > longest || std::none_of(line.begin(), line.end(), isAsciiDigit)
         || line.find('=') != std::string_view::npos)
         return false;
     // It begins with a digit, a dash, "Стр", "стр", "Page" or "p.".
@@ -413,12 +416,8 @@ bool isPageNumberAfter(std::string_view line, std::string_view before)
 {
     if (isPageNumber(line))
         return true;
-    const std::size_t first = line.find_first_not_of(" \t");
-    const std::size_t last = line.find_last_not_of(" \t");
-    if (first == std::string_view::npos || last - first >= 3)
-        return false;
-    const std::string_view number = line.substr(first, last + 1 - first);
-    return number.find_first_not_of("0123456789") == std::string_view::npos && !continuesRow(number, before);
+    const std::string_view number = trimmed(line);
+    return number.size() <= 3 && isDigits(number) && !continuesRow(number, before);
 }
 
 } // namespace
