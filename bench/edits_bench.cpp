@@ -3,7 +3,8 @@
 // reports of each class are misjudged, how many problems one edit gives
 // and whether the one problem stands at the edited line.
 //   edits_bench [REPORTS-A-CLASS [CLASS]]   (default 1000; with CLASS, the
-//   first of its reports whose edit is more than one finding, and them)
+//   first of its reports misjudged, else the first whose edit is not one
+//   problem at its line, and its findings)
 
 #include "Edits.h"
 #include "check/Check.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     std::printf("%-34s %8s %7s %7s %9s %9s\n", "edit", "reports", "wrong", "findings", "one at", "ms");
     std::printf("%-34s %8s %7s %7s %9s %9s\n", "", "", "verdict", "an edit", "its line", "");
     int misjudged = 0;
+    std::string example;
     for (const EditClass &edit : editClasses()) {
         const auto start = std::chrono::steady_clock::now();
         int tried = 0, wrongVerdicts = 0, located = 0, atLine = 0;
@@ -41,15 +43,22 @@ int main(int argc, char **argv)
                                    && std::any_of(check.findings.begin(), check.findings.end(), [&](const Finding &f) {
                                           return !f.note && f.line + 1 >= *line && f.line <= *line + 1;
                                       });
-            // An example of the class asked for, where the edit is not one
-            // problem at its line.
-            if (edit.name == shown && edit.harmful && (check.problems() > 1 || (line && !oneAtLine))) {
-                std::printf("%s\n", edited->report.text().c_str());
-                if (line)
-                    std::printf("(edited at line %zu)\n", *line);
-                for (const Finding &finding : check.findings)
-                    std::printf("%zu: %s\n", finding.line, finding.text.c_str());
-                return 0;
+            // An example of the class asked for: the first report it
+            // misjudges, else the first whose edit is not one problem at
+            // its line.
+            if (edit.name == shown) {
+                const bool misjudgedHere = edited->right() == edit.harmful;
+                if (misjudgedHere || (example.empty() && edit.harmful && (check.problems() > 1 || (line && !oneAtLine)))) {
+                    example = edited->report.text();
+                    if (line)
+                        example += "(edited at line " + std::to_string(*line) + ")\n";
+                    if (misjudgedHere)
+                        example += "(misjudged: " + std::string(edited->right() ? "right" : "wrong") + ")\n";
+                    for (const Finding &finding : check.findings)
+                        example += std::to_string(finding.line) + ": " + finding.text + "\n";
+                    if (misjudgedHere)
+                        break;
+                }
             }
             if (!edit.harmful || !line)
                 continue;
@@ -58,6 +67,10 @@ int main(int argc, char **argv)
         }
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (edit.name == shown) {
+            std::printf("%s", example.c_str());
+            return 0;
+        }
         misjudged += wrongVerdicts;
         const std::string share = located == 0 ? "-" : std::to_string(100 * atLine / located) + "%";
         std::printf("%-34s %8d %7d %7.2f %9s %9.0f\n", std::string(edit.name).c_str(), tried, wrongVerdicts,
