@@ -1,5 +1,7 @@
 #include "Likeness.h"
 
+#include "text/Ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -162,6 +164,45 @@ bool alikeShapes(const ShapedLine &expectedLine, const ShapedLine &foundLine)
            || (wordsMayBe && similarWords(expectedLine.text, foundLine.text));
 }
 
+namespace {
+
+// The label a line begins with, the name before its "=" ("P" of "P=331",
+// "Ko" of "4) Ko = 47999"), blanks and a counted draw's count aside; empty
+// for a line that begins otherwise ("Итак Kc=…", a row of bits).
+std::string_view labelOf(std::string_view line)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return {};
+    if (std::size_t digits = at; digits < line.size() && isAsciiDigit(line[digits])) {
+        while (digits < line.size() && isAsciiDigit(line[digits]))
+            ++digits;
+        if (digits == line.size() || line[digits] != ')')
+            return {};
+        at = line.find_first_not_of(" \t", digits + 1);
+        if (at == std::string_view::npos)
+            return {};
+    }
+    const auto letter = [](char c) { return latinLower(c) >= 'a' && latinLower(c) <= 'z'; };
+    std::size_t end = at;
+    while (end < line.size() && (letter(line[end]) || (end > at && isAsciiDigit(line[end]))))
+        ++end;
+    const std::size_t equals = line.find_first_not_of(" \t", end);
+    return end > at && equals != std::string_view::npos && line[equals] == '=' ? line.substr(at, end - at)
+                                                                               : std::string_view();
+}
+
+// Whether a line names another of the protocol's numbers than the one it
+// stands for: "Q=331" where "P=331" is, which the same number does not
+// make right. A label in another case is the same label.
+bool otherLabel(std::string_view expected, std::string_view found)
+{
+    const std::string_view want = labelOf(expected), got = labelOf(found);
+    return !want.empty() && !got.empty() && !equalIgnoringLatinCase(want, got);
+}
+
+} // namespace
+
 Likeness likenessOf(const ShapedLine &expected, const ShapedLine &found, bool alike)
 {
     if (expected.text == found.text)
@@ -169,6 +210,7 @@ Likeness likenessOf(const ShapedLine &expected, const ShapedLine &found, bool al
     if (expected.shape.blank() || found.shape.blank() || !alike)
         return Likeness::Unlike;
     return sameNumbers(expected.shape, found.shape) && sameNumberValues(expected.text, {found.text})
+                   && !otherLabel(expected.text, found.text)
                ? Likeness::OtherWords
                : Likeness::OtherNumbers;
 }

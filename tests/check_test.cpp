@@ -443,6 +443,14 @@ TEST(Check, EditsOfAReportAreFoundWhereTheyAre)
          {{11, true, "expected 'Секртеный ключ"}}},
         {"two lines swapped", [](Report &r) { std::swap(r.at(1, 4), r.at(1, 5)); },
          {{114, false, "lines 114 and 115 are swapped: expected 'P=613' before 'Q=997'"}}},
+        // The right number under another label claims another number: never
+        // a note, whatever the words.
+        {"P's number labelled Q", [](Report &r) { r.at(1, 4) = "Q=613"; },
+         {{114, false, "wrong line: expected 'P=613', found 'Q=613'"}}},
+        {"Q's number labelled P", [](Report &r) { r.at(1, 5) = "P=997"; },
+         {{115, false, "wrong line: expected 'Q=997', found 'P=997'"}}},
+        {"a label in small letters", [](Report &r) { r.at(1, 4) = "p=613"; },
+         {{114, true, "the text of this line differs, its numbers are right"}}},
         {"a note inside a block", [](Report &r) { r.lines.insert(r.lines.begin() + 30, "тут я не понял"); },
          {{31, false, "added line: 'тут я не понял'"}}},
         // Numbers no alignment compared, outside every block: never right.
