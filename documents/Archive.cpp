@@ -96,12 +96,3 @@ std::string readArchiveFile(std::FILE *file, std::size_t largest, const std::fun
     std::fclose(file);
     return unread();
 }
-
-ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
-{
-    ArchiveFiles files;
-    files.trouble = readArchive(bytes, largest, [&](ArchiveFile &&file) { files.files.push_back(std::move(file)); });
-    if (!files.trouble.empty())
-        files.files.clear();
-    return files;
-}

@@ -6,26 +6,19 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The files of a zip archive that is no document, such as Moodle's
-// submissions: each whole, none larger than largest bytes, nor all of
-// them together. An archive with an entry named outside itself ("../x"),
-// one encrypted or damaged, is one trouble and gives no files.
+// submissions, given to take one at a time in the archive's order, without
+// its folders, each whole and let go before the next is unpacked: none
+// larger than largest bytes, nor all of them together. An archive with an
+// entry named outside itself ("../x"), one encrypted or damaged, is one
+// trouble; the trouble, if any, after which the files given are to be let
+// go too.
 struct ArchiveFile {
     std::string name; // its path in the archive
     std::string bytes;
     std::int64_t modified = 0; // its time in the archive, in seconds since 1970 of the local clock
 };
-struct ArchiveFiles {
-    std::vector<ArchiveFile> files; // in the archive's order, without its folders
-    std::string trouble;            // in the user's language
-};
-ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest);
-
-// The same files given to take one at a time, in the archive's order, each
-// let go before the next is unpacked; the trouble, if any, after which the
-// files given are to be let go too.
 std::string readArchive(std::string_view bytes, std::size_t largest, const std::function<void(ArchiveFile &&)> &take);
 
 // The same, the archive read from its file as its entries are wanted (a

@@ -566,6 +566,20 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>> &files)
     return bytes;
 }
 
+// An archive's files, or its trouble and none.
+struct ArchiveFiles {
+    std::vector<ArchiveFile> files;
+    std::string trouble;
+};
+ArchiveFiles archiveFiles(std::string_view bytes, std::size_t largest)
+{
+    ArchiveFiles files;
+    files.trouble = readArchive(bytes, largest, [&](ArchiveFile &&file) { files.files.push_back(std::move(file)); });
+    if (!files.trouble.empty())
+        files.files.clear();
+    return files;
+}
+
 } // namespace
 
 TEST(Archive, FilesWholeAndNeverPastTheLargest)
@@ -577,6 +591,14 @@ TEST(Archive, FilesWholeAndNeverPastTheLargest)
     ASSERT_EQ(files.files.size(), 2U); // the folder's entry is no file
     EXPECT_EQ(files.files[0].name, "a/Иван_1_assignsubmission_file/1.txt");
     EXPECT_EQ(files.files[0].bytes, big);
+    // The same read from its file, entry by entry.
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(archive.data(), 1, archive.size(), file);
+    std::rewind(file);
+    std::vector<std::string> fromFile;
+    EXPECT_EQ(readArchiveFile(file, 1000, [&](ArchiveFile &&entry) { fromFile.push_back(entry.name + "=" + entry.bytes); }), "");
+    EXPECT_EQ(fromFile, (std::vector<std::string>{files.files[0].name + "=" + big, "b.txt=b"}));
 
     // One entry past the largest, or two that are together: a zip bomb of
     // many small files is one too.
